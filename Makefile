@@ -1,0 +1,27 @@
+# The short commands: `make demo` runs the program against a daemon stand-in,
+# `make check` builds both test configurations and runs every test.
+.PHONY: deps demo check build fuzz bench format clean
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev
+
+demo: build
+	./scripts/demo.sh build/dev
+
+check: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev
+	ctest --preset dev
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
