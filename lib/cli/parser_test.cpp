@@ -1,0 +1,170 @@
+#include "cli/parser.h"
+
+#include <gtest/gtest.h>
+
+namespace cli {
+namespace {
+
+// A grammar of its own: a coffee machine with two commands and one option.
+Grammar brew_grammar() {
+    Grammar grammar;
+    grammar.name = "brew";
+    grammar.about = "Coffee machine remote";
+    grammar.options = {{"host", "host", "HOST", "Machine address", "localhost"}};
+    grammar.commands = {{"espresso", "Pull a shot"}, {"descale-now", "Start descaling"}};
+    return grammar;
+}
+
+Grammar shell_grammar() {
+    Grammar grammar;
+    grammar.commands = {{"espresso", "Pull a shot"}, {"descale-now", "Start descaling"}};
+    grammar.command_required = true;
+    grammar.help_when_empty = true;
+    grammar.first_word_is_program = false;
+    return grammar;
+}
+
+std::expected<Matches, Report> run(const Grammar& grammar, std::vector<std::string_view> words) {
+    return parse(grammar, words);
+}
+
+const std::string brew_help = "Coffee machine remote\n"
+                              "\n"
+                              "Usage: brew [OPTIONS] [COMMAND]\n"
+                              "\n"
+                              "Commands:\n"
+                              "  espresso     Pull a shot\n"
+                              "  descale-now  Start descaling\n"
+                              "  help         Print this message or the help of the given "
+                              "subcommand(s)\n"
+                              "\n"
+                              "Options:\n"
+                              "      --host <HOST>  Machine address [default: localhost]\n"
+                              "  -h, --help         Print help\n";
+
+const std::string espresso_help = "Pull a shot\n"
+                                  "\n"
+                                  "Usage: brew espresso\n"
+                                  "\n"
+                                  "Options:\n"
+                                  "  -h, --help  Print help\n";
+
+std::string brew_error(std::string_view message, std::string_view usage = "brew [OPTIONS] [COMMAND]",
+                       std::string_view tip = {}) {
+    std::string text = "error: " + std::string(message) + "\n";
+    if (!tip.empty())
+        text += "\n  tip: " + std::string(tip) + "\n";
+    return text + "\nUsage: " + std::string(usage) + "\n\nFor more information, try '--help'.\n";
+}
+
+TEST(Parse, ValuesAndCommands) {
+    struct Case {
+        std::vector<std::string_view> words;
+        std::string host;
+        std::optional<std::string_view> command;
+    };
+    const Case cases[] = {
+        {{"brew"}, "localhost", {}},
+        {{}, "localhost", {}},
+        {{"brew", "--host", "m1", "espresso"}, "m1", "espresso"},
+        {{"brew", "--host=m1", "espresso"}, "m1", "espresso"},
+        {{"brew", "--host=", "espresso"}, "", "espresso"},
+        {{"brew", "--host", "not a url at all"}, "not a url at all", {}},
+        {{"brew", "descale-now"}, "localhost", "descale-now"},
+    };
+    for (const Case& c : cases) {
+        auto matches = run(brew_grammar(), c.words);
+        ASSERT_TRUE(matches) << matches.error().text;
+        EXPECT_EQ(*matches->value("host"), c.host);
+        EXPECT_EQ(matches->command, c.command);
+    }
+}
+
+TEST(Parse, Reports) {
+    struct Case {
+        std::vector<std::string_view> words;
+        Report::Kind kind;
+        std::string text;
+    };
+    const std::string host = "'--host <HOST>'";
+    const Case cases[] = {
+        {{"brew", "--help"}, Report::Kind::Help, brew_help},
+        {{"brew", "-h"}, Report::Kind::Help, brew_help},
+        {{"brew", "help"}, Report::Kind::Help, brew_help},
+        {{"brew", "--host", "x", "--help"}, Report::Kind::Help, brew_help},
+        {{"brew", "espresso", "--help"}, Report::Kind::Help, espresso_help},
+        {{"brew", "help", "espresso"}, Report::Kind::Help, espresso_help},
+        {{"brew", "espress"}, Report::Kind::Error,
+         brew_error("unrecognized subcommand 'espress'", "brew [OPTIONS] [COMMAND]",
+                    "a similar subcommand exists: 'espresso'")},
+        {{"brew", "latte"}, Report::Kind::Error, brew_error("unrecognized subcommand 'latte'")},
+        {{"brew", "Espresso"}, Report::Kind::Error,
+         brew_error("unrecognized subcommand 'Espresso'", "brew [OPTIONS] [COMMAND]",
+                    "a similar subcommand exists: 'espresso'")},
+        {{"brew", "espresso", "extra"}, Report::Kind::Error,
+         brew_error("unexpected argument 'extra' found", "brew espresso")},
+        {{"brew", "espresso", "--host", "m1"}, Report::Kind::Error,
+         brew_error("unexpected argument '--host' found", "brew espresso")},
+        {{"brew", "--version"}, Report::Kind::Error,
+         brew_error("unexpected argument '--version' found")},
+        {{"brew", "-V"}, Report::Kind::Error, brew_error("unexpected argument '-V' found")},
+        {{"brew", "--host"}, Report::Kind::Error,
+         brew_error("a value is required for " + host + " but none was supplied")},
+        {{"brew", "--host", "--help"}, Report::Kind::Error,
+         brew_error("a value is required for " + host + " but none was supplied")},
+        {{"brew", "--host", "a", "--host=b"}, Report::Kind::Error,
+         brew_error("the argument " + host + " cannot be used multiple times")},
+        {{"brew", "--host", "\xff"}, Report::Kind::Error,
+         brew_error("invalid UTF-8 was detected in one or more arguments")},
+        {{"/usr/local/bin/brew-2", "nope"}, Report::Kind::Error,
+         brew_error("unrecognized subcommand 'nope'", "brew-2 [OPTIONS] [COMMAND]")},
+        {{"\xff/brew\xfe", "nope"}, Report::Kind::Error,
+         brew_error("unrecognized subcommand 'nope'")},
+    };
+    for (const Case& c : cases) {
+        auto matches = run(brew_grammar(), c.words);
+        ASSERT_FALSE(matches) << c.text;
+        EXPECT_EQ(matches.error().kind, c.kind) << c.text;
+        EXPECT_EQ(matches.error().text, c.text);
+        EXPECT_EQ(matches.error().exit_status(), c.kind == Report::Kind::Help ? 0 : 2);
+    }
+}
+
+TEST(Parse, GrammarWithoutProgramWord) {
+    const std::string help = "\n"
+                             "Usage: <COMMAND>\n"
+                             "\n"
+                             "Commands:\n"
+                             "  espresso     Pull a shot\n"
+                             "  descale-now  Start descaling\n"
+                             "  help         Print this message or the help of the given "
+                             "subcommand(s)\n"
+                             "\n"
+                             "Options:\n"
+                             "  -h, --help  Print help\n";
+    auto espresso = run(shell_grammar(), {"espresso"});
+    ASSERT_TRUE(espresso);
+    EXPECT_EQ(espresso->command, "espresso");
+
+    struct Case {
+        std::vector<std::string_view> words;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, help},
+        {{"--help"}, help},
+        {{"foo"}, brew_error("unrecognized subcommand 'foo'", "<COMMAND>")},
+        {{"-x"}, brew_error("unexpected argument '-x' found", "<COMMAND>")},
+        {{"espresso", "now"}, brew_error("unexpected argument 'now' found", "espresso")},
+        {{"help", "espresso"}, "Pull a shot\n\nUsage: espresso\n\nOptions:\n  -h, --help  Print help\n"},
+        {{"--"}, brew_error("a subcommand is required but one was not provided", "<COMMAND>")},
+    };
+    for (const Case& c : cases) {
+        auto matches = run(shell_grammar(), c.words);
+        ASSERT_FALSE(matches) << c.text;
+        EXPECT_EQ(matches.error().text, c.text);
+    }
+}
+
+} // namespace
+} // namespace cli

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string_view>
+
+// Each text goes out in one piece (retrying short writes); a failed write is dropped, as the
+// program has nowhere left to report it.
+void write_stdout(std::string_view text);
+void write_stderr(std::string_view text);

@@ -1,0 +1,33 @@
+#include "repl/completer.h"
+
+#include "cli.h"
+#include "unicode/whitespace.h"
+
+#include <algorithm>
+
+CommandCompleter::CommandCompleter() {
+    // The same shape as the shell grammar, used only to list the command names.
+    cli::Grammar temp_repl_command = install_commands(cli::Grammar{});
+    for (const cli::Command& command : temp_repl_command.commands)
+        commands_.emplace_back(command.name);
+    for (std::string_view word : {"help", "quit", "exit", ":q"})
+        commands_.emplace_back(word);
+    std::ranges::stable_sort(commands_);
+}
+
+CommandCompleter::Completion CommandCompleter::complete(std::string_view line,
+                                                         size_t cursor) const {
+    std::string_view before = line.substr(0, std::min(cursor, line.size()));
+    size_t words = unicode::split_whitespace(before).size();
+    if (words >= 2 || (words == 1 && before.ends_with(' ')))
+        return {cursor, {}};
+
+    size_t last_space = before.rfind(' ');
+    size_t start = last_space == std::string_view::npos ? 0 : last_space + 1;
+    std::string_view prefix = before.substr(start);
+    Completion completion{start, {}};
+    for (const std::string& word : commands_)
+        if (word.starts_with(prefix))
+            completion.candidates.push_back(word);
+    return completion;
+}
