@@ -1,0 +1,97 @@
+#include "api/controller.h"
+
+#include "api/methods.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace api;
+
+// Answers each method with a canned result text, or fails the call; reading happens on get().
+class FakeCaller : public jsonrpc::Caller {
+public:
+    std::map<std::string, std::string, std::less<>> results;
+    std::vector<std::string> calls;
+
+    std::future<error::Result<void>> call(std::string_view method,
+                                          jsonrpc::ResultReader read) override {
+        calls.emplace_back(method);
+        auto found = results.find(method);
+        if (found == results.end())
+            return ready(error::fail("client error (Connect)", {"tcp connect error"}));
+        return std::async(std::launch::deferred,
+                          [read = std::move(read), text = found->second]() -> error::Result<void> {
+                              auto value = read(text);
+                              if (!value)
+                                  return error::fail("Parse error: " + value.error().message,
+                                                     {value.error().message});
+                              return {};
+                          });
+    }
+
+private:
+    static std::future<error::Result<void>> ready(error::Result<void> outcome) {
+        std::promise<error::Result<void>> promise;
+        promise.set_value(std::move(outcome));
+        return promise.get_future();
+    }
+};
+
+TEST(Controller, EachOperationCallsItsMethodAndReadsItsResult) {
+    FakeCaller caller;
+    caller.results = {
+        {"check_connection", "null"},
+        {"bitcoin_balance", R"({"balance": 100000000})"},
+        {"bitcoin_seed", R"({"descriptor": "d"})"},
+        {"monero_balance", R"({"balance": 5})"},
+        {"monero_address", R"({"address": "4A"})"},
+        {"monero_seed", R"({"seed": "s", "restore_height": 3})"},
+        {"multiaddresses", R"({"multiaddresses": ["m"]})"},
+        {"peer_id", R"({"peer_id": "p"})"},
+        {"active_connections", R"({"connections": 2})"},
+        {"get_swaps", R"([{"id": "i", "state": "s"}])"},
+        {"registration_status",
+         R"({"registrations": [{"connection": "Connected", "registration": "Registered"}]})"},
+    };
+    Controller api(caller);
+    EXPECT_TRUE(api.check_connection().get());
+    EXPECT_EQ(api.bitcoin_balance().get(), BitcoinBalanceResponse{100000000});
+    EXPECT_EQ(api.bitcoin_seed().get(), BitcoinSeedResponse{"d"});
+    EXPECT_EQ(api.monero_balance().get(), MoneroBalanceResponse{5});
+    EXPECT_EQ(api.monero_address().get(), MoneroAddressResponse{"4A"});
+    EXPECT_EQ(api.monero_seed().get(), (MoneroSeedResponse{"s", 3}));
+    EXPECT_EQ(api.multiaddresses().get(), MultiaddressesResponse{{"m"}});
+    EXPECT_EQ(api.peer_id().get(), PeerIdResponse{"p"});
+    EXPECT_EQ(api.active_connections().get(), ActiveConnectionsResponse{2});
+    EXPECT_EQ(api.get_swaps().get().value(), (std::vector<Swap>{{"i", "s"}}));
+    EXPECT_EQ(api.registration_status().get().value().registrations.size(), 1u);
+    EXPECT_EQ(caller.calls, std::vector<std::string>(method::all.begin(), method::all.end()));
+}
+
+TEST(Controller, FailuresPassThroughUnchanged) {
+    FakeCaller caller;
+    caller.results = {{"check_connection", "{}"}, {"get_swaps", R"({"swaps": []})"}};
+    Controller api(caller);
+
+    auto connection = api.check_connection().get();
+    ASSERT_FALSE(connection);
+    EXPECT_EQ(connection.error().message,
+              "Parse error: invalid type: map, expected unit at line 1 column 0");
+
+    auto swaps = api.get_swaps().get();
+    ASSERT_FALSE(swaps);
+    EXPECT_EQ(
+        swaps.error().causes,
+        std::vector<std::string>{"invalid type: map, expected a sequence at line 1 column 0"});
+
+    auto balance = api.bitcoin_balance().get();
+    ASSERT_FALSE(balance);
+    EXPECT_EQ(balance.error(), (error::Error{"client error (Connect)", {"tcp connect error"}}));
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace http {
+
+// Standard Base64 (RFC 4648 alphabet, "=" padding).
+std::string base64(std::string_view bytes);
+
+} // namespace http

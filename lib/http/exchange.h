@@ -1,0 +1,47 @@
+#pragma once
+
+#include "error/error.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace http {
+
+// Looks at the first non-empty piece of a response body as it arrives. Returns how many of
+// its leading bytes to drop, or the error that ends the exchange. Runs on the loop thread.
+using FirstPieceCheck = error::Result<std::size_t> (*)(std::string_view piece);
+
+// One POST. Plain "http" URLs speak HTTP/1.1; "https" offers h2, then http/1.1, by ALPN.
+struct Request {
+    // Absolute http or https URL in ASCII serialization, without userinfo or fragment.
+    std::string url;
+    // Complete header lines without line end ("accept: application/json"). Nothing else
+    // is sent but the framing headers: Host and Content-Length (or the HTTP/2 equivalents).
+    std::vector<std::string> headers;
+    std::string body;
+    // Largest response body kept, both as announced and as received.
+    std::size_t max_response_body = 10 * 1024 * 1024;
+    // Limit over the whole exchange, from connecting to the last byte of the body.
+    std::chrono::milliseconds time_limit{60'000};
+    // A pooled connection idle for longer than this is not used again.
+    std::chrono::seconds idle_limit{90};
+    FirstPieceCheck check_first_piece = nullptr;
+};
+
+enum class Protocol { Http1_1, Http2, Other };
+
+// The answer to a request. A status outside 200 to 299 ends the exchange after the status
+// line: such a response comes back with an empty body, which was not read.
+struct Response {
+    long status = 0;
+    std::string body; // without the bytes the first-piece check dropped
+    Protocol protocol = Protocol::Other;
+};
+
+// The message of a response body above the limit.
+inline constexpr std::string_view too_big = "The HTTP message was too big";
+
+} // namespace http

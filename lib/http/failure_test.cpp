@@ -1,0 +1,64 @@
+#include "http/failure.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using error::Error;
+
+TEST(Failure, EachCodeFindsItsRow) {
+    struct Case {
+        http::Failure failure;
+        Error expected;
+    };
+    const Case cases[] = {
+        {{.code = CURLE_COULDNT_CONNECT, .os_errno = 111, .detail = "Failed to connect"},
+         {"client error (Connect)", {"tcp connect error", "Connection refused (os error 111)"}}},
+        {{.code = CURLE_COULDNT_CONNECT, .os_errno = 113},
+         {"client error (Connect)", {"tcp connect error", "No route to host (os error 113)"}}},
+        {{.code = CURLE_COULDNT_CONNECT, .detail = "Failed to connect to x port 1"},
+         {"client error (Connect)", {"tcp connect error", "Failed to connect to x port 1"}}},
+        {{.code = CURLE_PEER_FAILED_VERIFICATION,
+          .detail = "SSL certificate problem: unable to get local issuer certificate"},
+         {"client error (Connect)",
+          {"SSL certificate problem: unable to get local issuer certificate"}}},
+        {{.code = CURLE_SSL_CONNECT_ERROR, .detail = "OpenSSL SSL_connect: SSL_ERROR_SYSCALL"},
+         {"client error (Connect)", {"OpenSSL SSL_connect: SSL_ERROR_SYSCALL"}}},
+        {{.code = CURLE_GOT_NOTHING, .detail = "Empty reply from server"},
+         {"client error (SendRequest)", {"connection closed before message completed"}}},
+        {{.code = CURLE_PARTIAL_FILE},
+         {"client error (SendRequest)", {"connection closed before message completed"}}},
+        {{.code = CURLE_RECV_ERROR},
+         {"client error (SendRequest)", {"connection closed before message completed"}}},
+        {{.code = CURLE_SEND_FAIL_REWIND},
+         {"client error (SendRequest)", {"connection closed before message completed"}}},
+        {{.code = CURLE_HTTP2_STREAM},
+         {"client error (SendRequest)", {"connection closed before message completed"}}},
+        {{.code = CURLE_OPERATION_TIMEDOUT, .detail = "Operation timed out after 1000 ms"},
+         {"Request timeout", {}}},
+        {{.code = CURLE_FILESIZE_EXCEEDED}, {"The HTTP message was too big", {}}},
+        {{.code = CURLE_UNSUPPORTED_PROTOCOL, .detail = "Received HTTP/0.9 when not allowed"},
+         {"client error (SendRequest)", {"Received HTTP/0.9 when not allowed"}}},
+        {{.code = CURLE_WEIRD_SERVER_REPLY},
+         {"client error (SendRequest)", {"Weird server reply"}}},
+        {{.error = Error{"Malformed request", {}}, .code = CURLE_WRITE_ERROR},
+         {"Malformed request", {}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(http::describe(c.failure), c.expected) << c.failure.code;
+}
+
+TEST(Failure, UnresolvableHostGetsTheResolversText) {
+    // A host name no resolver accepts: a label longer than 63 characters fails locally.
+    auto e = http::describe({.code = CURLE_COULDNT_RESOLVE_HOST,
+                             .detail = "Could not resolve host",
+                             .url = "http://" + std::string(64, 'a') + ".invalid/"});
+    EXPECT_EQ(e.message, "client error (Connect)");
+    ASSERT_EQ(e.causes.size(), 2u);
+    EXPECT_EQ(e.causes[0], "dns error");
+    EXPECT_NE(e.causes[1], "Could not resolve host");
+    EXPECT_FALSE(e.causes[1].empty());
+}
+
+} // namespace

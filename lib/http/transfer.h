@@ -1,0 +1,45 @@
+#pragma once
+
+#include "http/exchange.h"
+#include "http/failure.h"
+
+#include <curl/curl.h>
+#include <expected>
+#include <future>
+#include <optional>
+
+namespace http {
+
+using Outcome = std::expected<Response, Failure>;
+
+// One exchange as the loop thread runs it: the easy handle, what its callbacks gathered,
+// and the promise it completes.
+struct Transfer {
+    explicit Transfer(Request request);
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Makes and configures the easy handle, which points back at this transfer.
+    std::expected<CURL*, Failure> prepare();
+    // What the exchange came to, once libcurl ended it with `code`.
+    Outcome finish(CURLcode code);
+
+    Request request;
+    std::promise<Outcome> promise;
+
+    CURL* easy = nullptr;
+    curl_slist* header_list = nullptr;
+    std::size_t sent = 0;     // request body bytes handed to libcurl
+    std::size_t received = 0; // response body bytes, dropped ones included
+    bool first_piece_seen = false;
+    long status = 0;         // the final status, once its line arrived
+    bool rejected = false;   // the status is outside 200 to 299: the body is not read
+    bool head_ended = false; // the empty line after the final status's header lines arrived
+    std::optional<curl_off_t> announced_length; // the final response's Content-Length
+    std::optional<error::Error> stopped_by; // a callback's own reason for ending it
+    Response response;
+    char error_text[CURL_ERROR_SIZE] = {};
+};
+
+} // namespace http

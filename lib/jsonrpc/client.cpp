@@ -1,0 +1,107 @@
+#include "jsonrpc/client.h"
+
+#include "http/base64.h"
+#include "jsonrpc/answer.h"
+#include "jsonrpc/body_start.h"
+#include "jsonrpc/request.h"
+#include "url/url.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace jsonrpc {
+
+struct Client::State {
+    http::Runtime& runtime;
+    std::string url; // without credentials and fragment: those never reach libcurl
+    std::vector<std::string> headers;
+    ClientSettings settings;
+    mutable std::atomic<std::uint64_t> next_id{0};
+};
+
+namespace {
+
+constexpr std::string_view invalid_url = "Invalid Url: ";
+
+std::vector<std::string> header_set(const url::Url& target) {
+    std::vector<std::string> headers = {"content-type: application/json",
+                                        "accept: application/json"};
+    // The credentials go as they stand in the URL, percent-encoded.
+    if (!target.password.empty())
+        headers.push_back("authorization: Basic " +
+                          http::base64(target.username + ":" + target.password));
+    return headers;
+}
+
+error::Result<void> settle(error::Result<http::Response> exchange, const ResultReader& read,
+                           std::uint64_t id) {
+    auto response = TRY(std::move(exchange));
+    if (response.status < 200 || response.status > 299)
+        return error::fail("Request rejected `" + std::to_string(response.status) + "`");
+    if (response.body.empty())
+        return error::fail("Malformed request");
+    auto answer = TRY(read_answer(response.body));
+    if (answer.error)
+        return std::unexpected(answer.error->to_error());
+    if (auto value = read(answer.result); !value) {
+        auto& message = value.error().message;
+        return error::fail("Parse error: " + message, {message});
+    }
+    if (!answer.id.matches(id))
+        return error::fail("request ID=" + answer.id.to_text() + " is not a pending call");
+    return {};
+}
+
+std::future<error::Result<void>> ready(error::Result<void> result) {
+    std::promise<error::Result<void>> promise;
+    promise.set_value(std::move(result));
+    return promise.get_future();
+}
+
+} // namespace
+
+Client::Client(std::shared_ptr<const State> state) : state_(std::move(state)) {}
+
+error::Result<Client> Client::create(std::string_view url_text, http::Runtime& runtime,
+                                     ClientSettings settings) {
+    auto parsed = url::parse(url_text);
+    if (!parsed)
+        return error::fail(std::string(invalid_url) + "Invalid URL: " + parsed.error().message);
+    auto& target = *parsed;
+    if (!target.host || target.host->empty())
+        return error::fail(std::string(invalid_url) + "Invalid host");
+    target.fragment.reset();
+    if (target.scheme != "http" && target.scheme != "https")
+        return error::fail(std::string(invalid_url) +
+                           "URL scheme not supported, expects 'http' or 'https'");
+    auto headers = header_set(target);
+    target.username.clear();
+    target.password.clear();
+    return Client(std::make_shared<const State>(runtime, target.href(), std::move(headers),
+                                                settings));
+}
+
+std::future<error::Result<void>> Client::call(std::string_view method, ResultReader read) {
+    const auto& s = *state_;
+    std::uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
+    std::string body = write_request(id, method);
+    if (body.size() > s.settings.max_request_body)
+        return ready(error::fail("The request body was too large"));
+    http::Request request{
+        .url = s.url,
+        .headers = s.headers,
+        .body = std::move(body),
+        .max_response_body = s.settings.max_response_body,
+        .time_limit = s.settings.time_limit,
+        .idle_limit = s.settings.idle_limit,
+        .check_first_piece = check_body_start,
+    };
+    auto exchange = s.runtime.post(std::move(request));
+    return std::async(std::launch::deferred,
+                      [exchange = std::move(exchange), read = std::move(read), id]() mutable {
+                          return settle(exchange.get(), read, id);
+                      });
+}
+
+} // namespace jsonrpc

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "error/error.h"
+#include "http/runtime.h"
+#include "jsonrpc/caller.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace jsonrpc {
+
+// The transport limits of a client. The defaults are the fixed settings of a real client;
+// tests make them smaller.
+struct ClientSettings {
+    std::size_t max_request_body = 10 * 1024 * 1024;
+    std::size_t max_response_body = 10 * 1024 * 1024;
+    std::chrono::milliseconds time_limit = std::chrono::seconds(60); // one whole call
+    std::chrono::seconds idle_limit{90}; // a pooled connection idle longer is dropped
+};
+
+// A JSON-RPC 2.0 client over HTTP or HTTPS: each call is one POST of a request without
+// parameters to the URL's path and query. A Client is a cheap handle: copies share one
+// target, one header set and one request counter, and every client uses the connection
+// pool of its run-time.
+class Client final : public Caller {
+public:
+    // Parses `url_text` and prepares the requests; connects to nothing. Fails with
+    // "Invalid Url: " and what is wrong with the URL. `runtime` must outlive every handle.
+    static error::Result<Client> create(std::string_view url_text, http::Runtime& runtime,
+                                        ClientSettings settings = {});
+
+    // Sends the request at once. The future is deferred: the answer is checked, its result
+    // handed to `read` and its identifier compared on the thread that reads the future (with
+    // get() or wait(), not wait_for()).
+    std::future<error::Result<void>> call(std::string_view method, ResultReader read) override;
+
+    struct State;
+
+private:
+    explicit Client(std::shared_ptr<const State> state);
+    std::shared_ptr<const State> state_;
+};
+
+} // namespace jsonrpc

@@ -1,0 +1,362 @@
+#include "jsonrpc/client.h"
+
+#include "http/base64.h"
+#include "jsonrpc/answer.h"
+#include "peer/h2_server.h"
+#include "peer/scripted_peer.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using error::Error;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::size_t mib10 = 10 * 1024 * 1024;
+
+std::unique_ptr<peer::ScriptedPeer> start_peer(std::vector<peer::Step> steps) {
+    auto started = peer::ScriptedPeer::start(peer::sequence(std::move(steps)));
+    EXPECT_TRUE(started) << started.error().message;
+    return std::move(started).value();
+}
+
+std::uint16_t closed_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// "ok", or the message and the causes joined by " | ".
+std::string outcome(const error::Result<void>& result) {
+    if (result)
+        return "ok";
+    std::string text = result.error().message;
+    for (const auto& cause : result.error().causes)
+        text += " | " + cause;
+    return text;
+}
+
+class Client : public testing::Test {
+protected:
+    jsonrpc::Client make(const std::string& url, jsonrpc::ClientSettings settings = {}) {
+        auto client = jsonrpc::Client::create(url, *runtime, settings);
+        EXPECT_TRUE(client) << url << ": " << client.error().message;
+        return std::move(client).value();
+    }
+
+    // Calls `method` and keeps the raw result text the reader was given.
+    error::Result<void> call(jsonrpc::Client& client, std::string_view method = "get_swaps") {
+        read_result.reset();
+        return client
+            .call(method,
+                  [this](std::string_view result) -> error::Result<void> {
+                      read_result = std::string(result);
+                      return {};
+                  })
+            .get();
+    }
+
+    error::Result<void> call_once(std::vector<peer::Step> steps,
+                                  jsonrpc::ClientSettings settings = {}) {
+        peer = start_peer(std::move(steps));
+        auto client = make(peer->url(), settings);
+        return call(client);
+    }
+
+    std::unique_ptr<http::Runtime> runtime = std::move(http::Runtime::create()).value();
+    std::unique_ptr<peer::ScriptedPeer> peer;
+    std::optional<std::string> read_result;
+};
+
+TEST_F(Client, ConstructionRefusesWhatIsNoHttpUrl) {
+    struct Case {
+        std::string_view url;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:9944", "Invalid Url: Invalid URL: relative URL without a base"},
+        {"localhost:9944", "Invalid Url: Invalid host"},
+        {"mailto:someone@example.com", "Invalid Url: Invalid host"},
+        {"file:///tmp/socket", "Invalid Url: Invalid host"},
+        {"ftp://127.0.0.1/", "Invalid Url: URL scheme not supported, expects 'http' or 'https'"},
+        {"ws://127.0.0.1:9944/", "Invalid Url: URL scheme not supported, expects 'http' or 'https'"},
+        {"http://", "Invalid Url: Invalid URL: empty host"},
+        {"http://127.0.0.1:99999/", "Invalid Url: Invalid URL: invalid port number"},
+        {"http://[::1/", "Invalid Url: Invalid URL: invalid IPv6 address"},
+        {"http://exa mple.com/", "Invalid Url: Invalid URL: invalid domain character"},
+    };
+    for (const auto& c : cases) {
+        auto client = jsonrpc::Client::create(c.url, *runtime);
+        ASSERT_FALSE(client) << c.url;
+        EXPECT_EQ(client.error(), (Error{std::string(c.message), {}})) << c.url;
+    }
+}
+
+TEST_F(Client, ConstructionContactsNobody) {
+    auto url = "http://127.0.0.1:" + std::to_string(closed_port());
+    auto client = make(url);
+    EXPECT_EQ(outcome(call(client)),
+              "client error (Connect) | tcp connect error | Connection refused (os error 111)");
+}
+
+TEST_F(Client, PostsTheCompactRequestToPathAndQuery) {
+    peer = start_peer({peer::echo_result(R"({"balance":5})")});
+    std::string url = peer->url("/rpc/v1?x=1&y#fragment");
+    url.replace(0, 4, "HTTP");
+    auto client = make(url);
+    ASSERT_EQ(outcome(call(client, "monero_balance")), "ok");
+    EXPECT_EQ(read_result, R"({"balance":5})");
+
+    auto requests = peer->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    std::string body = R"({"jsonrpc":"2.0","id":0,"method":"monero_balance"})";
+    EXPECT_EQ(requests[0].head, "POST /rpc/v1?x=1&y HTTP/1.1\r\n"
+                                "Host: 127.0.0.1:" +
+                                    std::to_string(peer->port()) +
+                                    "\r\n"
+                                    "content-type: application/json\r\n"
+                                    "accept: application/json\r\n"
+                                    "Content-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n");
+    EXPECT_EQ(requests[0].body, body);
+}
+
+TEST_F(Client, CredentialsGoAsTheyStandInTheUrl) {
+    struct Case {
+        std::string_view userinfo;
+        std::optional<std::string_view> credentials; // before Base64
+    };
+    const Case cases[] = {
+        {"user:secret@", "user:secret"},
+        {"us%20er:p%C3%A4ss@", "us%20er:p%C3%A4ss"},
+        {"user:p@ss word@", "user:p%40ss%20word"}, // the parser encodes what it must
+        {":secret@", ":secret"},
+        {"user@", std::nullopt},
+        {"user:@", std::nullopt},
+    };
+    peer = start_peer({peer::echo_result("1")});
+    for (const auto& c : cases) {
+        auto client = make("http://" + std::string(c.userinfo) + "127.0.0.1:" +
+                           std::to_string(peer->port()) + "/");
+        ASSERT_EQ(outcome(call(client)), "ok") << c.userinfo;
+        auto sent = peer->requests().back();
+        std::optional<std::string> expected;
+        if (c.credentials)
+            expected = "Basic " + http::base64(*c.credentials);
+        EXPECT_EQ(sent.header("authorization"), expected) << c.userinfo;
+        EXPECT_THAT(sent.head, HasSubstr("accept: application/json\r\n" +
+                                         (expected ? "authorization: " + *expected + "\r\n"
+                                                   : std::string("Content-Length"))))
+            << "authorization comes right after accept";
+    }
+}
+
+TEST_F(Client, PasswordAppearsInNoErrorText) {
+    auto url = "http://user:hunter2@127.0.0.1:" + std::to_string(closed_port()) + "/";
+    auto refused = make(url);
+    auto unresolved = make("http://user:hunter2@" + std::string(64, 'a') + ".invalid/");
+    for (auto* client : {&refused, &unresolved}) {
+        auto got = call(*client);
+        ASSERT_FALSE(got);
+        EXPECT_THAT(got.error().message, Not(HasSubstr("hunter2")));
+        for (const auto& cause : got.error().causes)
+            EXPECT_THAT(cause, Not(HasSubstr("hunter2")));
+    }
+}
+
+TEST_F(Client, IdentifiersCountUpOverCopiesAndFailures) {
+    peer = start_peer({peer::echo_result("1"), peer::echo_result("1"),
+                       peer::with(peer::respond(503, "", "")),
+                       peer::echo_result("1")});
+    auto client = make(peer->url());
+    auto copy = client;
+    ASSERT_EQ(outcome(call(client)), "ok");
+    ASSERT_EQ(outcome(call(copy)), "ok");
+    ASSERT_EQ(outcome(call(client)), "Request rejected `503`");
+    ASSERT_EQ(outcome(call(copy)), "ok");
+    std::vector<std::string> ids;
+    for (const auto& r : peer->requests())
+        ids.push_back(r.id_json());
+    EXPECT_EQ(ids, (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(peer->connections(), 1u);
+}
+
+TEST_F(Client, CallsInFlightTogether) {
+    peer = start_peer({peer::echo_result("1")});
+    auto client = make(peer->url());
+    auto read = [](std::string_view) -> error::Result<void> { return {}; };
+    std::vector<std::future<error::Result<void>>> calls;
+    for (int i = 0; i < 8; ++i)
+        calls.push_back(client.call("peer_id", read));
+    for (auto& c : calls)
+        EXPECT_EQ(outcome(c.get()), "ok");
+    EXPECT_EQ(peer->requests().size(), 8u);
+}
+
+TEST_F(Client, ErrorObjectBecomesTheError) {
+    jsonrpc::ErrorObject object{-32601, "Method \"x\" not found", R"({"detail": [1]})"};
+    auto got = call_once({peer::echo_error(object.code, object.message, object.data)});
+    EXPECT_EQ(outcome(got), outcome(std::unexpected(object.to_error())));
+    EXPECT_EQ(read_result, std::nullopt) << "the reader is not called";
+}
+
+TEST_F(Client, ErrorObjectIsShownWhateverItsIdentifier) {
+    auto got = call_once({peer::with(peer::rpc_error("\"other\"", 5, "m"))});
+    EXPECT_EQ(outcome(got),
+              outcome(std::unexpected(jsonrpc::ErrorObject{5, "m", std::nullopt}.to_error())));
+}
+
+TEST_F(Client, ReaderFailureIsAParseError) {
+    peer = start_peer({peer::echo_result(R"({"x":1})")});
+    auto client = make(peer->url());
+    auto got = client
+                   .call("m",
+                         [](std::string_view) -> error::Result<void> {
+                             return error::fail("missing field `balance` at line 1 column 7");
+                         })
+                   .get();
+    EXPECT_EQ(outcome(got), "Parse error: missing field `balance` at line 1 column 7 | "
+                            "missing field `balance` at line 1 column 7");
+}
+
+TEST_F(Client, AnswerForAnotherRequestIsRefusedAfterReading) {
+    struct Case {
+        std::string_view id;
+        std::string_view text;
+    };
+    const Case cases[] = {{"\"0\"", "0"}, {"1", "1"}, {"null", "null"}, {"\"a b\"", "a b"}};
+    for (const auto& c : cases) {
+        auto got = call_once({peer::with(peer::result(c.id, "[true]"))});
+        EXPECT_EQ(outcome(got), "request ID=" + std::string(c.text) + " is not a pending call");
+        EXPECT_EQ(read_result, "[true]") << "the result was read, then dropped";
+    }
+}
+
+TEST_F(Client, UnreadableAnswerIsAParseError) {
+    auto got = call_once({peer::with(peer::json(R"({"jsonrpc":"2.0","id":0})"))});
+    ASSERT_FALSE(got);
+    EXPECT_THAT(got.error().message, testing::StartsWith("Parse error: missing field"));
+    ASSERT_EQ(got.error().causes.size(), 1u);
+    EXPECT_EQ("Parse error: " + got.error().causes[0], got.error().message);
+}
+
+TEST_F(Client, BlanksBeforeTheAnswerAreDropped) {
+    auto body = std::string(127, ' ') + R"({"id":0,"result":7})";
+    EXPECT_EQ(outcome(call_once({peer::with(peer::json(body))})), "ok");
+    EXPECT_EQ(read_result, "7");
+    // The reader's positions count from the first kept byte.
+    auto broken = call_once({peer::with(peer::json("\n\n  {\"id\":0,}"))});
+    ASSERT_FALSE(broken);
+    EXPECT_THAT(broken.error().message, HasSubstr("line 1 column"));
+}
+
+TEST_F(Client, StatusOutside2xxIsRejectedAndNotFollowed) {
+    const int statuses[] = {301, 204, 404, 500};
+    for (int status : statuses) {
+        auto got = call_once(
+            {peer::with(peer::raw("HTTP/1.1 " + std::to_string(status) + " X\r\nLocation: /x\r\n"
+                                  "Content-Length: 0\r\n\r\n")),
+             peer::echo_result("1")});
+        if (status == 204) {
+            EXPECT_EQ(outcome(got), "Malformed request") << "an empty 2xx body";
+            continue;
+        }
+        EXPECT_EQ(outcome(got), "Request rejected `" + std::to_string(status) + "`");
+        EXPECT_EQ(peer->requests().size(), 1u);
+    }
+}
+
+TEST_F(Client, BodyThatIsNoJsonObjectOrArrayIsMalformed) {
+    const peer::Reply replies[] = {
+        peer::respond(200, "text/plain", "hello"),
+        peer::json(""),
+        peer::json("\"just a string\""),
+        peer::json(std::string(128, ' ') + "{}"),
+        // The first piece alone counts, even when it is short.
+        peer::drip("HTTP/1.1 200 OK\r\nContent-Length: 22\r\n\r\n  {\"id\":0,\"result\":1}", 41,
+                   100ms),
+    };
+    for (const auto& reply : replies)
+        EXPECT_EQ(outcome(call_once({peer::with(reply)})), "Malformed request");
+}
+
+TEST_F(Client, ResponseBodyLimit) {
+    std::string exact = R"({"jsonrpc":"2.0","id":0,"result":"fits"})";
+    exact.resize(mib10, ' ');
+    EXPECT_EQ(outcome(call_once({peer::with(peer::json(exact))})), "ok");
+    EXPECT_EQ(read_result, R"("fits")");
+
+    EXPECT_EQ(outcome(call_once({peer::with(peer::raw("HTTP/1.1 200 OK\r\n"
+                                                      "Content-Length: 10485761\r\n\r\n{"))})),
+              "The HTTP message was too big");
+    EXPECT_EQ(outcome(call_once({peer::with(peer::growing(mib10 + 1))})),
+              "The HTTP message was too big");
+}
+
+TEST_F(Client, RequestBodyLimit) {
+    peer = start_peer({peer::echo_result("1")});
+    auto client = make(peer->url());
+    EXPECT_EQ(outcome(call(client, std::string(mib10, 'm'))), "The request body was too large");
+
+    // The limit holds the whole body: 36 bytes around a 10-letter method.
+    auto small = make(peer->url(), {.max_request_body = 45});
+    EXPECT_EQ(outcome(call(small, "0123456789")), "The request body was too large");
+    auto fits = make(peer->url(), {.max_request_body = 46});
+    EXPECT_EQ(outcome(call(fits, "0123456789")), "ok");
+    EXPECT_EQ(peer->requests().size(), 1u) << "nothing was sent for the refused calls";
+    EXPECT_EQ(peer->requests()[0].body.size(), 46u);
+}
+
+TEST_F(Client, ConnectionLostMidBody) {
+    auto got = call_once({peer::with(
+        peer::raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"id\":0,\"res", true))});
+    EXPECT_EQ(outcome(got),
+              "client error (SendRequest) | connection closed before message completed");
+}
+
+TEST_F(Client, HostWithoutAddress) {
+    auto client = make("http://" + std::string(64, 'a') + ".invalid:9944/");
+    EXPECT_EQ(outcome(call(client)),
+              "client error (Connect) | dns error | Name or service not known");
+}
+
+TEST_F(Client, SilentServerRunsIntoTheTimeLimit) {
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(outcome(call_once({peer::with(peer::silence())}, {.time_limit = 1s})),
+              "Request timeout");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+}
+
+TEST_F(Client, TrustedHttpsServer) {
+    if (!peer::H2Server::available())
+        GTEST_SKIP() << "nghttpd or openssl is not installed";
+    auto server = peer::H2Server::start(R"({"jsonrpc":"2.0","id":0,"result":{"ok":true}})");
+    ASSERT_TRUE(server) << server.error().message;
+    auto client = make((*server)->url());
+
+    auto untrusted = call(client);
+    ASSERT_FALSE(untrusted);
+    EXPECT_EQ(untrusted.error().message, "client error (Connect)");
+
+    ::setenv("SSL_CERT_FILE", (*server)->ca_file().c_str(), 1);
+    auto trusted = make((*server)->url());
+    auto got = call(trusted);
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(outcome(got), "ok");
+    EXPECT_EQ(read_result, R"({"ok":true})");
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "lineedit/editor.h"
+#include "lineedit/history.h"
+#include "lineedit/interrupt_pipe.h"
+
+#include <optional>
+#include <string>
+
+namespace lineedit {
+
+// Line editing on a terminal through GNU Readline's callback interface: keys are fed to
+// Readline from a poll() loop that also watches for Ctrl-C on the interrupt pipe.
+//
+// Readline calls back through plain function pointers without a context argument, so the
+// instance that is reading a line is reached through one static pointer, set only for the
+// duration of read_line(). Construction sets Readline's process-wide variables and
+// destruction puts the earlier values back.
+class ReadlineEditing {
+public:
+    ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history);
+    ReadlineEditing(const ReadlineEditing&) = delete;
+    ReadlineEditing& operator=(const ReadlineEditing&) = delete;
+    ~ReadlineEditing();
+
+    Outcome read_line(std::string_view prompt);
+
+private:
+    struct SavedSettings;
+
+    Outcome wait_for_line();
+    void abandon_line();
+    static void on_line(char* line);
+    static char** on_complete(const char* text, int start, int end);
+    static int read_key(FILE* stream);
+
+    Completer completer_;
+    InterruptPipe& interrupts_;
+    History& history_;
+    std::unique_ptr<SavedSettings> saved_;
+    std::optional<Outcome> outcome_;
+    bool input_ended_ = false;
+    int read_error_ = 0;
+};
+
+} // namespace lineedit

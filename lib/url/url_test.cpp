@@ -1,0 +1,233 @@
+#include "url/url.h"
+
+#include <boost/json/src.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace json = boost::json;
+
+struct Entry {
+    std::string input;
+    bool failure = false;
+    // Expected components, as the data gives them; unset for failures.
+    std::string href, protocol, username, password, hostname, port, pathname, search, hash;
+};
+
+// The conformance entries without a base URL, in file order.
+const std::vector<Entry>& entries_without_base() {
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> out;
+        const char* dir = std::getenv("TRELK_TEST_DATA");
+        std::ifstream file(std::string(dir ? dir : "tests/data") + "/url/urltestdata.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        json::error_code ec;
+        const json::value data = json::parse(text.str(), ec);
+        if (ec || !data.is_array())
+            return out;
+        for (const json::value& item : data.as_array()) {
+            const json::object* object = item.if_object();
+            if (!object || !object->at("base").is_null())
+                continue;
+            Entry entry;
+            auto field = [&](const char* key) {
+                const json::value* v = object->if_contains(key);
+                return v && v->is_string() ? std::string(v->as_string()) : std::string();
+            };
+            entry.input = field("input");
+            entry.failure = object->contains("failure");
+            entry.href = field("href");
+            entry.protocol = field("protocol");
+            entry.username = field("username");
+            entry.password = field("password");
+            entry.hostname = field("hostname");
+            entry.port = field("port");
+            entry.pathname = field("pathname");
+            entry.search = field("search");
+            entry.hash = field("hash");
+            out.push_back(std::move(entry));
+        }
+        return out;
+    }();
+    return entries;
+}
+
+// The input as the parser sees it (leading and trailing C0 controls and spaces trimmed, tabs
+// and newlines removed), lower-cased.
+std::string cleaned(std::string_view input) {
+    while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
+        input.remove_prefix(1);
+    while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20)
+        input.remove_suffix(1);
+    std::string out;
+    for (char c : input)
+        if (c != '\t' && c != '\n' && c != '\r')
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return out;
+}
+
+// Selection: base null, and either a success whose protocol is "http:" or "https:", or a
+// failure whose cleaned, lower-cased input starts with "http:" or "https:".
+bool is_http_entry(const Entry& e) {
+    if (!e.failure)
+        return e.protocol == "http:" || e.protocol == "https:";
+    const std::string input = cleaned(e.input);
+    return input.starts_with("http:") || input.starts_with("https:");
+}
+
+const std::vector<std::string> descriptions = {
+    "relative URL without a base",
+    "empty host",
+    "invalid port number",
+    "invalid IPv4 address",
+    "invalid IPv6 address",
+    "invalid domain character",
+    "invalid international domain name",
+};
+
+// An empty string when the entry passes, else what differs.
+std::string check(const Entry& e) {
+    const auto parsed = url::parse(e.input);
+    if (e.failure) {
+        if (parsed)
+            return "expected failure, got " + parsed->href();
+        if (std::ranges::find(descriptions, parsed.error().message) == descriptions.end())
+            return "unknown description " + parsed.error().message;
+        return parsed.error().causes.empty() ? "" : "failure with causes";
+    }
+    if (!parsed)
+        return "expected " + e.href + ", failed with " + parsed.error().message;
+    const url::Url& u = *parsed;
+    const std::string port = u.port ? std::to_string(*u.port) : "";
+    const std::string search = u.query && !u.query->empty() ? "?" + *u.query : "";
+    const std::string hash = u.fragment && !u.fragment->empty() ? "#" + *u.fragment : "";
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {u.href(), e.href},
+        {u.scheme + ":", e.protocol},
+        {u.username, e.username},
+        {u.password, e.password},
+        {u.host.value_or(""), e.hostname},
+        {port, e.port},
+        {u.path, e.pathname},
+        {search, e.search},
+        {hash, e.hash},
+    };
+    for (const auto& [got, want] : pairs)
+        if (got != want)
+            return "got " + got + ", expected " + want + " (href " + u.href() + ")";
+    return "";
+}
+
+void expect_entries(bool http) {
+    int selected = 0;
+    for (const Entry& e : entries_without_base()) {
+        if (is_http_entry(e) != http)
+            continue;
+        ++selected;
+        const std::string fault = check(e);
+        EXPECT_EQ(fault, "") << "input: " << e.input;
+    }
+    ASSERT_GT(selected, 0) << "conformance data not found; set TRELK_TEST_DATA";
+}
+
+TEST(UrlConformance, HttpAndHttpsEntriesWithoutBase) {
+    expect_entries(true);
+}
+
+TEST(UrlConformance, OtherSchemesWithoutBase) {
+    expect_entries(false);
+}
+
+TEST(UrlParse, FailuresCarryOneDescriptionEach) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"127.0.0.1:9944", "relative URL without a base"},
+        {"//example.com/", "relative URL without a base"},
+        {"", "relative URL without a base"},
+        {"http://", "empty host"},
+        {"https://user@/", "empty host"},
+        {"http://:80/", "empty host"},
+        {"http://h:65536/", "invalid port number"},
+        {"http://h:8o/", "invalid port number"},
+        {"http://h:99999999999999999999/", "invalid port number"},
+        {"http://1.2.3.256/", "invalid IPv4 address"},
+        {"http://0x100000000/", "invalid IPv4 address"},
+        {"http://1.2.3.4.5/", "invalid IPv4 address"},
+        {"http://[::1/", "invalid IPv6 address"},
+        {"http://[1:2:3:4:5:6:7:8:9]/", "invalid IPv6 address"},
+        {"http://[::1.2.3]/", "invalid IPv6 address"},
+        {"http://a b/", "invalid domain character"},
+        {"http://a%25b/", "invalid domain character"},
+        {"foo://a<b/", "invalid domain character"},
+        {"http://xn--/", "invalid international domain name"},
+        {"http://a\u200Cb/", "invalid international domain name"},
+        {"http://%C2%AD/", "invalid international domain name"},
+        {"http://%FF/", "invalid international domain name"},
+    };
+    for (const auto& [input, message] : cases) {
+        const auto parsed = url::parse(input);
+        ASSERT_FALSE(parsed) << input << " gave " << parsed->href();
+        EXPECT_EQ(parsed.error(), (error::Error{message, {}})) << input;
+    }
+}
+
+TEST(UrlParse, ProgramLevelForms) {
+    const auto with_port = url::parse("localhost:9944");
+    ASSERT_TRUE(with_port);
+    EXPECT_EQ(with_port->scheme, "localhost");
+    EXPECT_FALSE(with_port->host);
+    EXPECT_EQ(with_port->path, "9944");
+
+    const auto normalized = url::parse("HTTP://EXAMPLE.com:80/a/../b?q#f");
+    ASSERT_TRUE(normalized);
+    EXPECT_EQ(normalized->href(), "http://example.com/b?q#f");
+    EXPECT_EQ(normalized->href_without_fragment(), "http://example.com/b?q");
+    EXPECT_EQ(normalized->path_and_query(), "/b?q");
+    EXPECT_EQ(normalized->port, std::nullopt);
+    EXPECT_EQ(normalized->port_or_default(), 80);
+
+    const auto full = url::parse("https://us%65r:p@ss@[0:0::1]:9944");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->href(), "https://us%65r:p%40ss@[::1]:9944/");
+    EXPECT_EQ(full->username, "us%65r");
+    EXPECT_EQ(full->password, "p%40ss");
+    EXPECT_EQ(full->host, "[::1]");
+    EXPECT_EQ(full->port_or_default(), 9944);
+    EXPECT_EQ(full->path_and_query(), "/");
+
+    const auto ftp = url::parse("ftp://h:21/");
+    ASSERT_TRUE(ftp);
+    EXPECT_EQ(ftp->href(), "ftp://h/");
+    EXPECT_TRUE(ftp->special());
+    const auto opaque_host = url::parse("foo://h/p");
+    ASSERT_TRUE(opaque_host);
+    EXPECT_EQ(opaque_host->host, "h");
+    EXPECT_FALSE(opaque_host->special());
+    EXPECT_EQ(opaque_host->port_or_default(), std::nullopt);
+}
+
+// What the parser writes, it reads back unchanged.
+TEST(UrlParse, HrefParsesToItself) {
+    std::vector<std::string> inputs = {"localhost:9944", "web+demo:/.//not-a-host/",
+                                       "non-spec:/a/..//b", "http://[::ffff:1.2.3.4]/"};
+    for (const Entry& e : entries_without_base())
+        if (!e.failure)
+            inputs.push_back(e.input);
+    for (const std::string& input : inputs) {
+        const auto first = url::parse(input);
+        if (!first)
+            continue;
+        const auto second = url::parse(first->href());
+        ASSERT_TRUE(second) << input << " -> " << first->href() << ": " << second.error().message;
+        EXPECT_EQ(second->href(), first->href()) << input;
+    }
+}
+
+} // namespace

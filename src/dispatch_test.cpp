@@ -1,0 +1,58 @@
+#include "api/controller.h"
+#include "cli.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every call with one result text and remembers the methods called.
+class FakeCaller final : public jsonrpc::Caller {
+public:
+    std::string result = "null";
+    std::optional<error::Error> failure;
+    std::vector<std::string> methods;
+
+    std::future<error::Result<void>> call(std::string_view method,
+                                          jsonrpc::ResultReader read) override {
+        methods.emplace_back(method);
+        std::promise<error::Result<void>> done;
+        if (failure)
+            done.set_value(std::unexpected(*failure));
+        else
+            done.set_value(read(result));
+        return done.get_future();
+    }
+};
+
+TEST(CommandTable, EachCommandCallsItsMethodOnce) {
+    const char* methods[] = {"check_connection", "bitcoin_balance", "bitcoin_seed",
+                             "monero_balance",   "monero_address",  "monero_seed",
+                             "multiaddresses",   "peer_id",         "active_connections",
+                             "get_swaps",        "registration_status"};
+    for (const CommandRow& row : command_table()) {
+        FakeCaller caller;
+        caller.failure = error::Error{"down", {"deeper"}};
+        api::Controller controller(caller);
+        auto rendered = row.run(controller);
+        ASSERT_EQ(caller.methods.size(), 1u) << row.name;
+        EXPECT_EQ(caller.methods[0], methods[static_cast<size_t>(row.cmd)]);
+        ASSERT_FALSE(rendered);
+        EXPECT_EQ(rendered.error(), (error::Error{"down", {"deeper"}})) << row.name;
+    }
+}
+
+TEST(CommandTable, RendersOnlyAWholeAnswer) {
+    FakeCaller caller;
+    api::Controller controller(caller);
+    caller.result = R"({"seed":"a b c"})"; // restore_height missing
+    auto rendered = command_row(Cmd::MoneroSeed).run(controller);
+    ASSERT_FALSE(rendered);
+    EXPECT_EQ(rendered.error().message, "missing field `restore_height` at line 1 column 16");
+
+    caller.result = R"({"seed":"a b c","restore_height":7})";
+    EXPECT_EQ(command_row(Cmd::MoneroSeed).run(controller).value(),
+              "The seed of the internal Monero wallet is: \na b c\n\n"
+              "The restore height of the internal Monero wallet is 7\n");
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "cli.h"
+#include "console.h"
+#include "dispatch.h"
+#include "error/report.h"
+#include "http/runtime.h"
+#include "repl/repl.h"
+#include "rpc.h"
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The main body: parse, build the client, then one command or the shell. The value is the
+// exit status of a completed body; an error value ends the program with the "Error: " report.
+error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string_view> args) {
+    auto cli = parse_args(args);
+    if (!cli) {
+        const cli::Report& report = cli.error();
+        (report.kind == cli::Report::Kind::Help ? write_stdout : write_stderr)(report.text);
+        return report.exit_status();
+    }
+    jsonrpc::Client client = TRY(make_client(cli->url, runtime));
+    if (!cli->cmd) {
+        repl::run(client, dispatch);
+        return 0;
+    }
+    if (auto done = dispatch(*cli->cmd, client); !done) {
+        write_stderr("Command failed with error: " + error::report_form(done.error()) + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto runtime = http::Runtime::create();
+    if (!runtime) {
+        write_stderr(error::report_form(runtime.error()) + "\n");
+        return 101;
+    }
+    std::vector<std::string_view> args(argv, argv + argc);
+    error::Result<int> status = main_body(**runtime, args);
+    runtime->reset();
+    if (!status) {
+        write_stderr("Error: " + error::report_form(status.error()) + "\n");
+        return 1;
+    }
+    return *status;
+}

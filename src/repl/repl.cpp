@@ -1,0 +1,91 @@
+#include "repl/repl.h"
+
+#include "console.h"
+#include "error/report.h"
+#include "lineedit/editor.h"
+#include "repl/completer.h"
+#include "repl/parse.h"
+#include "unicode/whitespace.h"
+
+#include <type_traits>
+#include <variant>
+
+namespace repl {
+
+namespace {
+
+constexpr std::string_view greeting =
+    "TRELK Control Shell - Type 'help' for commands, 'quit' to exit\n\n";
+constexpr std::string_view prompt = "trelk> ";
+
+bool is_exit_word(std::string_view line) { return line == "quit" || line == "exit" || line == ":q"; }
+
+lineedit::Completer completer_for(const CommandCompleter& completer) {
+    return [&completer](std::string_view line, size_t cursor) {
+        auto completion = completer.complete(line, cursor);
+        lineedit::Completion offered{completion.start, {}};
+        offered.candidates.assign(completion.candidates.begin(), completion.candidates.end());
+        return offered;
+    };
+}
+
+void run_line(std::string_view line, jsonrpc::Caller& client, const Dispatch& dispatch) {
+    auto parsed = parse_line(line);
+    if (!parsed) {
+        std::string text;
+        if (parsed.error().report)
+            text = *parsed.error().report + "\n";
+        text += "Unknown command: ";
+        text += line;
+        text += ". Type 'help' for available commands.\n";
+        write_stderr(text);
+        return;
+    }
+    if (auto done = dispatch(parsed->cmd, client); !done)
+        write_stderr("Command failed with error: " + error::report_form(done.error()) + "\n");
+}
+
+} // namespace
+
+void run(jsonrpc::Caller& client, const Dispatch& dispatch) {
+    CommandCompleter completer;
+    auto editor = lineedit::Editor::create(completer_for(completer));
+    if (!editor) {
+        write_stderr("Error: " + editor.error().message + "\n");
+        return;
+    }
+    write_stdout(greeting);
+
+    for (;;) {
+        lineedit::Outcome outcome = editor->read_line(prompt);
+        if (std::holds_alternative<lineedit::Interrupted>(outcome)) {
+            write_stdout("^C\n");
+            continue;
+        }
+        if (std::holds_alternative<lineedit::EndOfInput>(outcome)) {
+            write_stdout("^D\n");
+            return;
+        }
+        if (auto* failure = std::get_if<lineedit::Failure>(&outcome)) {
+            write_stderr("Error: " + failure->description + "\n");
+            return;
+        }
+        const std::string& typed = std::get<lineedit::Line>(outcome).text;
+        editor->add_history(typed);
+
+        std::string_view line = unicode::trim(typed);
+        if (line.empty())
+            continue;
+        if (is_exit_word(line)) {
+            write_stdout("Goodbye!\n");
+            return;
+        }
+        if (line == "help") {
+            print_help();
+            continue;
+        }
+        run_line(line, client, dispatch);
+    }
+}
+
+} // namespace repl

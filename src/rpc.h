@@ -1,0 +1,12 @@
+#pragma once
+
+#include "error/error.h"
+#include "http/runtime.h"
+#include "jsonrpc/client.h"
+
+#include <string_view>
+
+// Builds the one RPC client of the run from the URL text, with the fixed settings: 10 MiB
+// request and response bodies, 60 seconds per call, idle connections dropped after 90
+// seconds. Sends nothing.
+error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime);

@@ -1,0 +1,203 @@
+// The built program in one-shot mode, against a scripted daemon on loopback.
+#include "peer/scripted_peer.h"
+#include "support/piped.h"
+#include "support/pty.h"
+#include "standin/samples.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Daemon {
+    std::unique_ptr<peer::ScriptedPeer> peer;
+
+    explicit Daemon(peer::Responder responder) {
+        auto started = peer::ScriptedPeer::start(std::move(responder));
+        EXPECT_TRUE(started) << started.error().message;
+        peer = std::move(*started);
+    }
+    static Daemon answering(std::string result_json) {
+        return Daemon(peer::sequence({peer::echo_result(std::move(result_json))}));
+    }
+    static Daemon samples() {
+        return Daemon([](const peer::Request& request, size_t) {
+            std::string_view method = request.json_member("method").value_or("\"\"");
+            method = method.substr(1, method.size() - 2);
+            return peer::result(request.id_json(), standin::sample_result(method).value_or("0"));
+        });
+    }
+    std::string url() const { return peer->url("/"); }
+};
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+Outcome controller(std::vector<std::string> args) {
+    args.insert(args.begin(), TRELK_CONTROLLER_PATH);
+    auto finished = pty_harness::run_piped(args, pty_harness::environment({}), "");
+    if (!finished)
+        return {"", finished.error().message, -1};
+    int status = WIFEXITED(finished->status) ? WEXITSTATUS(finished->status) : -1;
+    return {finished->out, finished->err, status};
+}
+
+void expect_output(const Outcome& finished, std::string_view out, std::string_view err,
+                   int status) {
+    EXPECT_EQ(finished.out, out);
+    EXPECT_EQ(finished.err, err);
+    EXPECT_EQ(finished.status, status);
+}
+
+TEST(OneShot, EveryCommandAgainstTheStandInSamples) {
+    Daemon daemon = Daemon::samples();
+    struct Case {
+        std::string command;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"check-connection", "Connected\n"},
+        {"bitcoin-balance", "Current Bitcoin balance is 1.50023000 BTC\n"},
+        {"bitcoin-seed",
+         "Descriptor (BIP-0382) containing the private keys of the internal Bitcoin wallet: \n"
+         "wpkh(tprv8ZgxMBicQKsPd9TeAdPADNnSyH9SSUUbTVeFszDE23Ki6TBB5nCefAdHkK8Fm3qMQR6sHwA56zqRm"
+         "KmxnHk37JkiFzvncDqoKmPWubu7hDF/84'/1'/0'/0/*)#x5nz6yc2\n"},
+        {"monero-balance", "Current Monero balance is 2718.281828459045 XMR\n"},
+        {"monero-address",
+         "The primary Monero address is 4AdUndXHHZ6cfufTMvppY6JwXNouMBzSkbLYfpAV5Usx3skxNgYeYTRj5"
+         "UzqtReoS44qo9mtmXCqY45DJ852K5Jv2684Rge\n"},
+        {"monero-seed",
+         "The seed of the internal Monero wallet is: \n"
+         "hemlock jubilee eden hacksaw boil superb suture swagger crowd ungainly orbit eccentric "
+         "vowels yodel hockey jigsaw soapy bakery waking bamboo muddy shyness peaches ponies "
+         "orbit\n\nThe restore height of the internal Monero wallet is 3145728\n"},
+        {"multiaddresses", "/ip4/203.0.113.7/tcp/9939\n/dns4/trelk.example.org/tcp/9939/wss\n"},
+        {"peer-id",
+         "Peer IDs are used to identify peers within the P2P network.\n"
+         "They are effectively the hash of your public key and are used for end-to-end "
+         "encryption of network traffic.\n\n"
+         "Your Peer ID is: 12D3KooWCbZqGhEzk4sYTNcnHqzYAmEF6hFTbnuPYFqbu8aeTbMU\n"},
+        {"active-connections", "Connected to 3 peers\n"},
+        {"get-swaps", "6f1c2d3e-4b5a-4c7d-8e9f-0a1b2c3d4e5f: btc is locked\n"
+                      "1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d: xmr lock transaction sent\n"
+                      "9e8d7c6b-5a4f-4e3d-2c1b-0a9f8e7d6c5b: done: xmr redeemed\n"},
+        {"registration-status",
+         "Your trelk registers at rendezvous to make itself discoverable to takers.\n\n"
+         "Connection status to rendezvous point at \"/dns4/rendezvous.example.org/tcp/8888/p2p/"
+         "12D3KooWQ8hPkqVv4BdX1HyZ1qGmwAtz5oBzW3CZ1nGkBPWLd3Jp\" is \"Connected\". Registration "
+         "status is \"Registered\"\n"
+         "Connection status to rendezvous point at \"?\" is \"Disconnected\". Registration status "
+         "is \"RegisterOnceConnected\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        expect_output(controller({"--url", daemon.url(), c.command}), c.out, "", 0);
+    }
+}
+
+TEST(OneShot, AnswersAreWrittenExactlyAsReceived) {
+    struct Case {
+        std::string command;
+        std::string result;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"get-swaps", "[]", "No swaps found\n"},
+        {"multiaddresses", R"({"multiaddresses":[]})", "No external multiaddresses configured\n"},
+        {"registration-status", R"({"registrations":[]})",
+         "Your trelk registers at rendezvous to make itself discoverable to takers.\n\n"
+         "No rendezvous points configured\n"},
+        {"get-swaps", R"([{"id":"a b","state":" x: y \u00e9\u4e2d "}])", "a b:  x: y \u00e9\u4e2d \n"},
+        {"monero-seed", R"({"seed":"  two  blanks\tand tab ","restore_height":0})",
+         "The seed of the internal Monero wallet is: \n  two  blanks\tand tab \n\n"
+         "The restore height of the internal Monero wallet is 0\n"},
+        {"active-connections", R"({"connections":1})", "Connected to 1 peers\n"},
+        {"bitcoin-balance", R"({"balance":18446744073709551615})",
+         "Current Bitcoin balance is 184467440737.09551615 BTC\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        Daemon daemon = Daemon::answering(c.result);
+        expect_output(controller({"--url", daemon.url(), c.command}), c.out, "", 0);
+    }
+}
+
+TEST(OneShot, FailedCommandsWriteOnlyToStandardErrorAndExitWithOne) {
+    struct Case {
+        std::string name;
+        peer::Step step;
+        std::string command;
+        std::string err;
+    };
+    const std::string failed = "Command failed with error: ";
+    const Case cases[] = {
+        {"error object", peer::echo_error(-32601, "Method not found"), "peer-id",
+         failed + "ErrorObject { code: MethodNotFound, message: \"Method not found\", data: none "
+                  "}\n\nCaused by:\n    ErrorObject { code: MethodNotFound, message: \"Method "
+                  "not found\", data: none }\n"},
+        {"unreadable result", peer::echo_result(R"({"peer":"x"})"), "peer-id",
+         failed + "Parse error: missing field `peer_id` at line 1 column 12\n\nCaused by:\n    "
+                  "missing field `peer_id` at line 1 column 12\n"},
+        {"non-null connection check", peer::echo_result("{}"), "check-connection",
+         failed + "Parse error: invalid type: map, expected unit at line 1 column 0\n\nCaused "
+                  "by:\n    invalid type: map, expected unit at line 1 column 0\n"},
+        {"status 500", peer::with(peer::respond(500, "text/plain", "boom")), "get-swaps",
+         failed + "Request rejected `500`\n"},
+        {"other request's identifier", peer::with(peer::result("7", "[]")), "get-swaps",
+         failed + "request ID=7 is not a pending call\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Daemon daemon(peer::sequence({c.step}));
+        expect_output(controller({"--url", daemon.url(), c.command}), "", c.err, 1);
+    }
+}
+
+TEST(OneShot, DaemonDown) {
+    std::string url;
+    {
+        Daemon gone = Daemon::answering("null");
+        url = gone.url();
+    }
+    expect_output(controller({"--url", url, "check-connection"}), "",
+                  "Command failed with error: client error (Connect)\n\nCaused by:\n"
+                  "    0: tcp connect error\n    1: Connection refused (os error 111)\n",
+                  1);
+}
+
+TEST(OneShot, RefusedUrlsEndBeforeAnyCommandRuns) {
+    struct Case {
+        std::string url;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:9944", "Error: Invalid Url: Invalid URL: relative URL without a base\n"},
+        {"localhost:9944", "Error: Invalid Url: Invalid host\n"},
+        {"ftp://127.0.0.1/",
+         "Error: Invalid Url: URL scheme not supported, expects 'http' or 'https'\n"},
+        {"http://127.0.0.1:99999", "Error: Invalid Url: Invalid URL: invalid port number\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        expect_output(controller({"--url", c.url, "peer-id"}), "", c.err, 1);
+        // Without a command the shell would open; the refused URL stops it first.
+        expect_output(controller({"--url", c.url}), "", c.err, 1);
+    }
+}
+
+TEST(OneShot, GrammarErrorsAndHelp) {
+    Outcome help = controller({"--help"});
+    EXPECT_TRUE(help.out.starts_with("Control tool for TRELK daemon\n\nUsage: trelk-controller "));
+    EXPECT_EQ(help.status, 0);
+    expect_output(controller({"peer-i"}), "",
+                  "error: unrecognized subcommand 'peer-i'\n\n"
+                  "  tip: a similar subcommand exists: 'peer-id'\n\n"
+                  "Usage: trelk-controller [OPTIONS] [COMMAND]\n\n"
+                  "For more information, try '--help'.\n",
+                  2);
+}
+
+} // namespace
