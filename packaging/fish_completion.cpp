@@ -60,7 +60,7 @@ std::string fish_completion(const ProgramDoc& doc) {
         if (option.default_value)
             help += " (default: " + std::string(*option.default_value) + ")";
         out += complete + " -n " + fish_quoted("not " + probe) + " -l " +
-               fish_quoted(option.long_name) + " -r -d " + fish_quoted(help) + "\n";
+               fish_quoted(option.long_name) + " -x -d " + fish_quoted(help) + "\n";
     }
     if (grammar.help_flag)
         out += complete + " -s h -l help -d " + fish_quoted(doc.help_flag_about) + "\n";

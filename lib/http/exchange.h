@@ -33,8 +33,9 @@ struct Request {
 
 enum class Protocol { Http1_1, Http2, Other };
 
-// The answer to a request. A status outside 200 to 299 ends the exchange after the status
-// line: such a response comes back with an empty body, which was not read.
+// The answer to a request. A final status outside 200 to 299 ends the exchange after the
+// head: such a response comes back with an empty body, which was not read (one that has no
+// body at all completes normally and leaves its connection in the pool).
 struct Response {
     long status = 0;
     std::string body; // without the bytes the first-piece check dropped

@@ -1,19 +1,18 @@
 #include "http/runtime.h"
 
+#include "peer/closed_port.h"
 #include "peer/h2_server.h"
+#include "peer/scoped_env.h"
 #include "peer/scripted_peer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <set>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,38 +45,6 @@ http::Request request_to(std::string url, std::string body = "{}") {
     request.time_limit = 10s;
     return request;
 }
-
-// A loopback port where nothing listens.
-std::uint16_t closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class Exchange : public testing::Test {
 protected:
@@ -143,7 +110,7 @@ TEST_F(Exchange, DropsConnectionsIdleBeyondTheLimit) {
     EXPECT_EQ(peer->connections(), 2u);
 }
 
-TEST_F(Exchange, RejectedStatusEndsAfterTheStatusLine) {
+TEST_F(Exchange, BodyOfARejectedStatusIsNotRead) {
     auto peer = start_peer({
         peer::with(peer::raw("HTTP/1.1 301 Moved Permanently\r\nLocation: /elsewhere\r\n"
                              "Content-Length: 0\r\n\r\n")),
@@ -159,13 +126,14 @@ TEST_F(Exchange, RejectedStatusEndsAfterTheStatusLine) {
     ASSERT_TRUE(failed) << failed.error().message;
     EXPECT_EQ(failed->status, 500);
     EXPECT_EQ(peer->requests().size(), 2u) << "the redirection was not followed";
+    EXPECT_EQ(peer->connections(), 1u) << "the bodiless 301 left its connection in the pool";
 }
 
 TEST_F(Exchange, AnnouncedBodyAboveTheLimitIsRefusedBeforeReading) {
     // The peer announces one byte too many and then sends nothing: only the announcement can
     // end the exchange before the time limit.
-    auto peer = start_peer(
-        {peer::with(peer::raw("HTTP/1.1 200 OK\r\nContent-Length: 10485761\r\n\r\n"))});
+    auto peer =
+        start_peer({peer::with(peer::raw("HTTP/1.1 200 OK\r\nContent-Length: 10485761\r\n\r\n"))});
     auto begin = std::chrono::steady_clock::now();
     expect_failure(post(request_to(peer->url())), {"The HTTP message was too big", {}});
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
@@ -252,10 +220,10 @@ TEST_F(Exchange, RequestIsNotSentAgainWhenAReusedConnectionDies) {
 }
 
 TEST_F(Exchange, NothingListening) {
-    auto url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
-    expect_failure(post(request_to(url)),
-                   {"client error (Connect)",
-                    {"tcp connect error", "Connection refused (os error 111)"}});
+    auto url = "http://127.0.0.1:" + std::to_string(peer::closed_port()) + "/";
+    expect_failure(
+        post(request_to(url)),
+        {"client error (Connect)", {"tcp connect error", "Connection refused (os error 111)"}});
 }
 
 TEST_F(Exchange, HostNameWithoutAddress) {
@@ -278,16 +246,16 @@ TEST_F(Exchange, SilentServerRunsIntoTheTimeLimit) {
 }
 
 TEST_F(Exchange, DripsWithinTheLimitAreRead) {
-    auto peer = start_peer({peer::with(peer::drip(
-        std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n[42]"), 5, 20ms))});
+    auto peer = start_peer({peer::with(
+        peer::drip(std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n[42]"), 5, 20ms))});
     auto got = post(request_to(peer->url()));
     ASSERT_TRUE(got) << got.error().message;
     EXPECT_EQ(got->body, "[42]");
 }
 
 TEST_F(Exchange, ProxySettingsOfTheEnvironmentAreIgnored) {
-    auto proxy = "http://127.0.0.1:" + std::to_string(closed_port());
-    ScopedEnv http_proxy("http_proxy", proxy), all_proxy("ALL_PROXY", proxy),
+    auto proxy = "http://127.0.0.1:" + std::to_string(peer::closed_port());
+    peer::ScopedEnv http_proxy("http_proxy", proxy), all_proxy("ALL_PROXY", proxy),
         upper("HTTP_PROXY", proxy);
     auto peer = start_peer({peer::echo_result("1")});
     auto got = post(request_to(peer->url()));
@@ -337,7 +305,7 @@ protected:
 };
 
 TEST_F(Tls, TrustedServerSpeaksHttp2) {
-    ScopedEnv trust("SSL_CERT_FILE", server->ca_file());
+    peer::ScopedEnv trust("SSL_CERT_FILE", server->ca_file());
     auto got = post(request_to(server->url()));
     ASSERT_TRUE(got) << got.error().message << " / "
                      << (got.error().causes.empty() ? "" : got.error().causes[0]);
@@ -358,7 +326,7 @@ TEST_F(Tls, HostNameMustMatchTheCertificate) {
     auto started = peer::H2Server::start("{}", "DNS:localhost");
     ASSERT_TRUE(started) << started.error().message;
     auto& localhost_only = **started;
-    ScopedEnv trust("SSL_CERT_FILE", localhost_only.ca_file());
+    peer::ScopedEnv trust("SSL_CERT_FILE", localhost_only.ca_file());
     ASSERT_TRUE(post(request_to("https://localhost:" + std::to_string(localhost_only.port()))));
     auto got = post(request_to(localhost_only.url()));
     ASSERT_FALSE(got);

@@ -28,9 +28,8 @@ std::optional<long> status_of(std::string_view line) {
 
 bool same_letters(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The value of a "Content-Length" header line; nothing for any other line.
@@ -89,8 +88,8 @@ std::size_t on_body(char* data, std::size_t, std::size_t length, void* self) {
         curl_off_t announced = -1;
         curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (announced > 0)
-            t.response.body.reserve(std::min<std::size_t>(std::size_t(announced),
-                                                          t.request.max_response_body));
+            t.response.body.reserve(
+                std::min<std::size_t>(std::size_t(announced), t.request.max_response_body));
         if (t.request.check_first_piece) {
             auto drop = t.request.check_first_piece(piece);
             if (!drop) {

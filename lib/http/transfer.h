@@ -37,7 +37,7 @@ struct Transfer {
     bool rejected = false;   // the status is outside 200 to 299: the body is not read
     bool head_ended = false; // the empty line after the final status's header lines arrived
     std::optional<curl_off_t> announced_length; // the final response's Content-Length
-    std::optional<error::Error> stopped_by; // a callback's own reason for ending it
+    std::optional<error::Error> stopped_by;     // a callback's own reason for ending it
     Response response;
     char error_text[CURL_ERROR_SIZE] = {};
 };

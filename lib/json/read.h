@@ -229,8 +229,9 @@ error::Result<void> read_described(Reader& reader, const Enum<E, N>& enumeration
 
 template <Described T>
 struct Read<T> {
+    static constexpr auto schema = schema_of<T>();
     static error::Result<void> read(Reader& reader, T& out) {
-        return read_described(reader, schema_of<T>(), out);
+        return read_described(reader, schema, out);
     }
 };
 

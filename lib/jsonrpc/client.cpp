@@ -78,8 +78,8 @@ error::Result<Client> Client::create(std::string_view url_text, http::Runtime& r
     auto headers = header_set(target);
     target.username.clear();
     target.password.clear();
-    return Client(std::make_shared<const State>(runtime, target.href(), std::move(headers),
-                                                settings));
+    return Client(
+        std::make_shared<const State>(runtime, target.href(), std::move(headers), settings));
 }
 
 std::future<error::Result<void>> Client::call(std::string_view method, ResultReader read) {

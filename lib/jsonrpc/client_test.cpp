@@ -2,15 +2,13 @@
 
 #include "http/base64.h"
 #include "jsonrpc/answer.h"
+#include "peer/closed_port.h"
 #include "peer/h2_server.h"
+#include "peer/scoped_env.h"
 #include "peer/scripted_peer.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,18 +23,6 @@ std::unique_ptr<peer::ScriptedPeer> start_peer(std::vector<peer::Step> steps) {
     auto started = peer::ScriptedPeer::start(peer::sequence(std::move(steps)));
     EXPECT_TRUE(started) << started.error().message;
     return std::move(started).value();
-}
-
-std::uint16_t closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 // "ok", or the message and the causes joined by " | ".
@@ -92,7 +78,8 @@ TEST_F(Client, ConstructionRefusesWhatIsNoHttpUrl) {
         {"mailto:someone@example.com", "Invalid Url: Invalid host"},
         {"file:///tmp/socket", "Invalid Url: Invalid host"},
         {"ftp://127.0.0.1/", "Invalid Url: URL scheme not supported, expects 'http' or 'https'"},
-        {"ws://127.0.0.1:9944/", "Invalid Url: URL scheme not supported, expects 'http' or 'https'"},
+        {"ws://127.0.0.1:9944/",
+         "Invalid Url: URL scheme not supported, expects 'http' or 'https'"},
         {"http://", "Invalid Url: Invalid URL: empty host"},
         {"http://127.0.0.1:99999/", "Invalid Url: Invalid URL: invalid port number"},
         {"http://[::1/", "Invalid Url: Invalid URL: invalid IPv6 address"},
@@ -106,7 +93,7 @@ TEST_F(Client, ConstructionRefusesWhatIsNoHttpUrl) {
 }
 
 TEST_F(Client, ConstructionContactsNobody) {
-    auto url = "http://127.0.0.1:" + std::to_string(closed_port());
+    auto url = "http://127.0.0.1:" + std::to_string(peer::closed_port());
     auto client = make(url);
     EXPECT_EQ(outcome(call(client)),
               "client error (Connect) | tcp connect error | Connection refused (os error 111)");
@@ -149,8 +136,8 @@ TEST_F(Client, CredentialsGoAsTheyStandInTheUrl) {
     };
     peer = start_peer({peer::echo_result("1")});
     for (const auto& c : cases) {
-        auto client = make("http://" + std::string(c.userinfo) + "127.0.0.1:" +
-                           std::to_string(peer->port()) + "/");
+        auto client = make("http://" + std::string(c.userinfo) +
+                           "127.0.0.1:" + std::to_string(peer->port()) + "/");
         ASSERT_EQ(outcome(call(client)), "ok") << c.userinfo;
         auto sent = peer->requests().back();
         std::optional<std::string> expected;
@@ -165,7 +152,7 @@ TEST_F(Client, CredentialsGoAsTheyStandInTheUrl) {
 }
 
 TEST_F(Client, PasswordAppearsInNoErrorText) {
-    auto url = "http://user:hunter2@127.0.0.1:" + std::to_string(closed_port()) + "/";
+    auto url = "http://user:hunter2@127.0.0.1:" + std::to_string(peer::closed_port()) + "/";
     auto refused = make(url);
     auto unresolved = make("http://user:hunter2@" + std::string(64, 'a') + ".invalid/");
     for (auto* client : {&refused, &unresolved}) {
@@ -179,8 +166,7 @@ TEST_F(Client, PasswordAppearsInNoErrorText) {
 
 TEST_F(Client, IdentifiersCountUpOverCopiesAndFailures) {
     peer = start_peer({peer::echo_result("1"), peer::echo_result("1"),
-                       peer::with(peer::respond(503, "", "")),
-                       peer::echo_result("1")});
+                       peer::with(peer::respond(503, "", "")), peer::echo_result("1")});
     auto client = make(peer->url());
     auto copy = client;
     ASSERT_EQ(outcome(call(client)), "ok");
@@ -266,10 +252,10 @@ TEST_F(Client, BlanksBeforeTheAnswerAreDropped) {
 TEST_F(Client, StatusOutside2xxIsRejectedAndNotFollowed) {
     const int statuses[] = {301, 204, 404, 500};
     for (int status : statuses) {
-        auto got = call_once(
-            {peer::with(peer::raw("HTTP/1.1 " + std::to_string(status) + " X\r\nLocation: /x\r\n"
-                                  "Content-Length: 0\r\n\r\n")),
-             peer::echo_result("1")});
+        auto got = call_once({peer::with(peer::raw("HTTP/1.1 " + std::to_string(status) +
+                                                   " X\r\nLocation: /x\r\n"
+                                                   "Content-Length: 0\r\n\r\n")),
+                              peer::echo_result("1")});
         if (status == 204) {
             EXPECT_EQ(outcome(got), "Malformed request") << "an empty 2xx body";
             continue;
@@ -351,10 +337,9 @@ TEST_F(Client, TrustedHttpsServer) {
     ASSERT_FALSE(untrusted);
     EXPECT_EQ(untrusted.error().message, "client error (Connect)");
 
-    ::setenv("SSL_CERT_FILE", (*server)->ca_file().c_str(), 1);
+    peer::ScopedEnv trust("SSL_CERT_FILE", (*server)->ca_file());
     auto trusted = make((*server)->url());
     auto got = call(trusted);
-    ::unsetenv("SSL_CERT_FILE");
     EXPECT_EQ(outcome(got), "ok");
     EXPECT_EQ(read_result, R"({"ok":true})");
 }

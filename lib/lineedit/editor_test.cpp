@@ -310,16 +310,41 @@ TEST(Editor, InterruptOutsideALineKeepsItsDefault) {
 }
 
 TEST(Editor, AVanishedTerminalIsAFailure) {
-    TempFile log;
-    Demo demo;
-    demo.args = {"--log", log.path()};
-    demo.ignored_signals = {SIGHUP}; // as under nohup: the read error is what remains
-    Terminal terminal = start(demo);
+    for (std::string_view typed : {"", "half"}) {
+        SCOPED_TRACE(typed);
+        TempFile log;
+        Demo demo;
+        demo.args = {"--log", log.path()};
+        demo.ignored_signals = {SIGHUP}; // as under nohup: the end of input is what remains
+        Terminal terminal = start(demo);
+        if (!typed.empty())
+            type_and_wait(terminal, typed, typed);
+        terminal.hang_up();
+        auto status = terminal.wait();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_EQ(log.content(), "mode:editing\nfailure:the terminal was hung up\n");
+    }
+}
+
+TEST(Editor, AHangUpEndsTheProgram) {
+    Terminal terminal = start();
+    type_and_wait(terminal, "half", "half");
     terminal.hang_up();
     auto status = terminal.wait();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-    EXPECT_EQ(log.content(), "mode:editing\nfailure:the terminal was hung up\n");
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+}
+
+TEST(Editor, FollowsWindowSizeChanges) {
+    Terminal terminal = start();
+    type_and_wait(terminal, "abc", "abc");
+    for (unsigned short columns : {40, 120, 20}) {
+        ASSERT_TRUE(terminal.resize(24, columns));
+        terminal.settle(std::chrono::milliseconds(20));
+    }
+    enter(terminal, "def", "abcdef");
+    end_input(terminal);
 }
 
 struct TerminalTypeCase {

@@ -225,7 +225,7 @@ int ReadlineEditing::read_key(FILE* stream) {
 // the menu comes back to after the last candidate.
 char** ReadlineEditing::on_complete(const char* text, int start, int) {
     rl_attempted_completion_over = 1;
-    rl_completion_append_character = '\0';
+    
     if (!reading || !reading->completer_)
         return nullptr;
     std::string_view line(rl_line_buffer, static_cast<std::size_t>(rl_end));

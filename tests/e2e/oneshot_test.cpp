@@ -1,56 +1,12 @@
 // The built program in one-shot mode, against a scripted daemon on loopback.
-#include "peer/scripted_peer.h"
-#include "support/piped.h"
-#include "support/pty.h"
-#include "standin/samples.h"
+#include "e2e/controller.h"
+#include "e2e/daemon.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace {
 
-struct Daemon {
-    std::unique_ptr<peer::ScriptedPeer> peer;
-
-    explicit Daemon(peer::Responder responder) {
-        auto started = peer::ScriptedPeer::start(std::move(responder));
-        EXPECT_TRUE(started) << started.error().message;
-        peer = std::move(*started);
-    }
-    static Daemon answering(std::string result_json) {
-        return Daemon(peer::sequence({peer::echo_result(std::move(result_json))}));
-    }
-    static Daemon samples() {
-        return Daemon([](const peer::Request& request, size_t) {
-            std::string_view method = request.json_member("method").value_or("\"\"");
-            method = method.substr(1, method.size() - 2);
-            return peer::result(request.id_json(), standin::sample_result(method).value_or("0"));
-        });
-    }
-    std::string url() const { return peer->url("/"); }
-};
-
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-Outcome controller(std::vector<std::string> args) {
-    args.insert(args.begin(), TRELK_CONTROLLER_PATH);
-    auto finished = pty_harness::run_piped(args, pty_harness::environment({}), "");
-    if (!finished)
-        return {"", finished.error().message, -1};
-    int status = WIFEXITED(finished->status) ? WEXITSTATUS(finished->status) : -1;
-    return {finished->out, finished->err, status};
-}
-
-void expect_output(const Outcome& finished, std::string_view out, std::string_view err,
-                   int status) {
-    EXPECT_EQ(finished.out, out);
-    EXPECT_EQ(finished.err, err);
-    EXPECT_EQ(finished.status, status);
-}
+using namespace e2e;
 
 TEST(OneShot, EveryCommandAgainstTheStandInSamples) {
     Daemon daemon = Daemon::samples();

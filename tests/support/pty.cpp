@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -207,6 +208,13 @@ std::optional<int> Terminal::wait(std::chrono::milliseconds timeout) {
     }
     read_some(std::chrono::milliseconds(0));
     return status_;
+}
+
+bool Terminal::resize(unsigned short rows, unsigned short columns) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    return master_ >= 0 && ::ioctl(master_, TIOCSWINSZ, &size) == 0;
 }
 
 void Terminal::hang_up() {

@@ -62,6 +62,9 @@ public:
     // (WIFEXITED ...), or nothing on timeout.
     std::optional<int> wait(std::chrono::milliseconds timeout = 5s);
 
+    // Changes the window size, which sends SIGWINCH to the program.
+    bool resize(unsigned short rows, unsigned short columns);
+
     // Closes the terminal's controlling side, as when a terminal window is closed.
     void hang_up();
 

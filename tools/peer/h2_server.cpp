@@ -1,5 +1,7 @@
 #include "peer/h2_server.h"
 
+#include "peer/closed_port.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -107,19 +109,6 @@ sockaddr_in loopback(std::uint16_t port) {
     return address;
 }
 
-// A port that was free a moment ago.
-std::uint16_t free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    auto address = loopback(0);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 bool accepts(std::uint16_t port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     auto address = loopback(port);
@@ -135,7 +124,9 @@ bool exited(int pid) {
 
 } // namespace
 
-bool H2Server::available() { return on_path("nghttpd") && on_path("openssl"); }
+bool H2Server::available() {
+    return on_path("nghttpd") && on_path("openssl");
+}
 
 error::Result<std::unique_ptr<H2Server>> H2Server::start(std::string_view body,
                                                          std::string_view names) {
@@ -149,9 +140,9 @@ error::Result<std::unique_ptr<H2Server>> H2Server::start(std::string_view body,
     TRY(write_file(dir + "/htdocs/index.html", body));
     TRY(make_certificates(dir, names));
     for (int attempt = 0; attempt < 5; ++attempt) {
-        std::uint16_t port = free_port();
-        int pid = spawn({"nghttpd", "-a", "127.0.0.1", "-d", dir + "/htdocs",
-                         std::to_string(port), dir + "/server.key", dir + "/server.pem"});
+        std::uint16_t port = closed_port();
+        int pid = spawn({"nghttpd", "-a", "127.0.0.1", "-d", dir + "/htdocs", std::to_string(port),
+                         dir + "/server.key", dir + "/server.pem"});
         if (pid < 0)
             return error::fail("h2 server: cannot start nghttpd");
         server->pid_ = pid;

@@ -11,8 +11,12 @@ struct StatusText {
 };
 
 constexpr StatusText reasons[] = {
-    {200, "OK"},           {204, "No Content"},   {301, "Moved Permanently"},
-    {400, "Bad Request"},  {404, "Not Found"},    {500, "Internal Server Error"},
+    {200, "OK"},
+    {204, "No Content"},
+    {301, "Moved Permanently"},
+    {400, "Bad Request"},
+    {404, "Not Found"},
+    {500, "Internal Server Error"},
     {503, "Service Unavailable"},
 };
 
@@ -61,7 +65,9 @@ Reply respond(int status, std::string_view content_type, std::string_view body) 
     return reply;
 }
 
-Reply json(std::string_view body) { return respond(200, "application/json", body); }
+Reply json(std::string_view body) {
+    return respond(200, "application/json", body);
+}
 
 Reply result(std::string_view id_json, std::string_view result_json) {
     return json(rpc_body(id_json, "result", result_json));

@@ -249,9 +249,9 @@ error::Result<std::unique_ptr<ScriptedPeer>> ScriptedPeer::start(Responder respo
         return std::unexpected(system_failure("listen"));
     if (::getsockname(s.listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return std::unexpected(system_failure("getsockname"));
-    s.port = ntohs(address.ss_family == AF_INET
-                       ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
-                       : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    s.port =
+        ntohs(address.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
+                                           : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
     s.acceptor = std::thread([&s] { s.accept_loop(); });
     return peer;
 }
@@ -269,7 +269,9 @@ ScriptedPeer::~ScriptedPeer() {
     ::close(state_->stop_fd);
 }
 
-std::uint16_t ScriptedPeer::port() const { return state_->port; }
+std::uint16_t ScriptedPeer::port() const {
+    return state_->port;
+}
 
 std::string ScriptedPeer::url(std::string_view rest) const {
     bool v6 = state_->options.address.find(':') != std::string::npos;

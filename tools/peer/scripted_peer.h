@@ -33,7 +33,7 @@ Responder sequence(std::vector<Step> steps);
 
 struct Options {
     std::string address = "127.0.0.1"; // an IPv4 or IPv6 literal
-    std::uint16_t port = 0;             // 0: any free port
+    std::uint16_t port = 0;            // 0: any free port
 };
 
 // An HTTP/1.1 server on its own threads, answering from a responder and recording every
