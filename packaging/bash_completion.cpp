@@ -69,8 +69,8 @@ std::string bash_completion(const ProgramDoc& doc) {
     out += "    if [[ -z $command ]]; then\n";
     out += "        if [[ $cur == -* ]]; then\n";
     if (!grammar.options.empty()) {
-        out += "            for word in " + quoted_list(grammar.options, long_option, " ") +
-               "; do\n";
+        out +=
+            "            for word in " + quoted_list(grammar.options, long_option, " ") + "; do\n";
         out += "                [[ \" ${given[*]} \" == *\" $word \"* ]] || "
                "candidates+=(\"$word\")\n";
         out += "            done\n";

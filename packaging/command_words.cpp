@@ -12,8 +12,8 @@ std::vector<cli::Command> command_words(const ProgramDoc& doc) {
 std::string function_name(std::string_view program) {
     std::string name(program);
     for (char& c : name) {
-        bool word_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c == '_';
+        bool word_char =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!word_char)
             c = '_';
     }

@@ -43,7 +43,8 @@ TEST(FishCompletion, OffersCommandsWithTheirAboutTexts) {
     TempFile script(docs::fish_completion(docs::test::tricky_doc()));
     auto offers = [&](const std::string& line) {
         docs::test::Run run = docs::test::run("fish --no-config -c 'source $argv[1]; complete -C "
-                                              "\"" + line + "\"' " + script.path());
+                                              "\"" +
+                                              line + "\"' " + script.path());
         EXPECT_EQ(run.status, 0) << run.output;
         return run.output;
     };

@@ -8,7 +8,9 @@ namespace docs {
 
 namespace {
 
-std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
+std::string_view first_line(std::string_view text) {
+    return text.substr(0, text.find('\n'));
+}
 
 std::string_view skip_blanks(std::string_view text) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
@@ -26,7 +28,9 @@ error::Result<std::string> help_flag_about() {
     return std::string(first_line(skip_blanks(std::string_view(screen).substr(at + flags.size()))));
 }
 
-std::string help_command_about() { return std::string(first_line(cli::help_command_screen(""))); }
+std::string help_command_about() {
+    return std::string(first_line(cli::help_command_screen("")));
+}
 
 // The rows under the heading of the shell's help listing: two blanks, the words separated by
 // ", ", at least two blanks, and what they do.
@@ -66,7 +70,9 @@ const cli::Option* url_option(const cli::Grammar& grammar) {
     return nullptr;
 }
 
-std::string command_name(Cmd cmd) { return std::string(command_row(cmd).name); }
+std::string command_name(Cmd cmd) {
+    return std::string(command_row(cmd).name);
+}
 
 } // namespace
 
@@ -85,8 +91,9 @@ error::Result<ProgramDoc> describe_program(std::string_view version) {
     const std::string default_server(*url->default_value);
     const std::string url_flag = "--" + std::string(url->long_name);
     doc.description = {
-        name + " controls a running TRELK daemon. It sends JSON-RPC 2.0 requests over HTTP or "
-               "HTTPS to the daemon's RPC server, by default " +
+        name +
+            " controls a running TRELK daemon. It sends JSON-RPC 2.0 requests over HTTP or "
+            "HTTPS to the daemon's RPC server, by default " +
             default_server +
             ", and prints each answer as plain English. Given one of its commands, it runs "
             "that command and exits; given none, it opens an interactive shell with line "
@@ -96,8 +103,8 @@ error::Result<ProgramDoc> describe_program(std::string_view version) {
         "configuration or environment settings.",
     };
     doc.shell = {
-        "Without a command, " + name +
-            " opens an interactive shell on the server given with " + url_flag +
+        "Without a command, " + name + " opens an interactive shell on the server given with " +
+            url_flag +
             ". Each line names one "
             "of the commands above, without options. Tab completes command words; the history "
             "lasts until the shell ends. A failed command is reported and the shell goes on. "

@@ -34,7 +34,8 @@ cli::Grammar grammar() {
     grammar.name = "trelk-gen-docs";
     grammar.about = "Writes the documentation files of trelk-controller from its command table";
     grammar.help_command = false;
-    grammar.options.push_back({"version", "version", "VERSION", "Version shown in the manual page", {}});
+    grammar.options.push_back(
+        {"version", "version", "VERSION", "Version shown in the manual page", {}});
     for (const Output& output : outputs)
         grammar.options.push_back({output.id, output.id, "FILE", output.help, {}});
     return grammar;

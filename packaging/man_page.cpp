@@ -8,9 +8,13 @@ namespace docs {
 
 namespace {
 
-std::string bold(std::string_view literal) { return "\\fB" + roff_literal(literal) + "\\fR"; }
+std::string bold(std::string_view literal) {
+    return "\\fB" + roff_literal(literal) + "\\fR";
+}
 
-std::string italic(std::string_view literal) { return "\\fI" + roff_literal(literal) + "\\fR"; }
+std::string italic(std::string_view literal) {
+    return "\\fI" + roff_literal(literal) + "\\fR";
+}
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -84,8 +88,7 @@ void commands(std::string& out, const ProgramDoc& doc) {
     for (const cli::Command& command : grammar.commands)
         item(out, bold(command.name), roff_text(command.about));
     if (grammar.help_command)
-        item(out, bold("help") + " [" + italic("COMMAND") + "]",
-             roff_text(doc.help_command_about));
+        item(out, bold("help") + " [" + italic("COMMAND") + "]", roff_text(doc.help_command_about));
     if (grammar.help_flag) {
         put(out, ".PP");
         put(out, "Each command also takes " + bold("-h") + " or " + bold("--help") +

@@ -47,10 +47,10 @@ TEST_F(ManPage, RendersEveryTextLiterallyAndWithoutWarnings) {
             << command.about;
         previous = name;
     }
-    for (std::string_view text : {"brew-tool - Makes coffee", "help [COMMAND]",
-                                  "--url URL", "The default is http://127.0.0.1:1.",
-                                  "quit, :q", "brew-tool --url http://127.0.0.1:1 pull-shot",
-                                  "brew-tool 1.2.3"})
+    for (std::string_view text :
+         {"brew-tool - Makes coffee", "help [COMMAND]", "--url URL",
+          "The default is http://127.0.0.1:1.", "quit, :q",
+          "brew-tool --url http://127.0.0.1:1 pull-shot", "brew-tool 1.2.3"})
         EXPECT_NE(page.output.find(text), std::string::npos) << text << "\n" << page.output;
 }
 
@@ -61,7 +61,8 @@ TEST_F(ManPage, LeavesOutWhatTheGrammarDoesNotHave) {
     doc.grammar.help_flag = false;
     docs::test::Run page = render(doc);
     ASSERT_EQ(page.status, 0) << page.output;
-    for (std::string_view text : {"--url URL", "The default is", "help [COMMAND]", "--help", "OPTIONS"})
+    for (std::string_view text :
+         {"--url URL", "The default is", "help [COMMAND]", "--help", "OPTIONS"})
         EXPECT_EQ(page.output.find(text), std::string::npos) << text << "\n" << page.output;
 }
 

@@ -30,8 +30,8 @@ struct Example {
 struct ProgramDoc {
     cli::Grammar grammar;
     std::string version;
-    std::string help_flag_about;    // the parser's text for -h / --help
-    std::string help_command_about; // the parser's text for its "help" command
+    std::string help_flag_about;          // the parser's text for -h / --help
+    std::string help_command_about;       // the parser's text for its "help" command
     std::vector<std::string> description; // paragraphs; the first one also describes the package
     std::vector<std::string> shell;       // paragraphs on the interactive shell
     std::vector<ShellWords> shell_words;

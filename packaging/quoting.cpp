@@ -24,9 +24,13 @@ std::string roff(std::string_view text, bool literal) {
 
 } // namespace
 
-std::string roff_text(std::string_view text) { return roff(text, false); }
+std::string roff_text(std::string_view text) {
+    return roff(text, false);
+}
 
-std::string roff_literal(std::string_view text) { return roff(text, true); }
+std::string roff_literal(std::string_view text) {
+    return roff(text, true);
+}
 
 std::string posix_quoted(std::string_view text) {
     std::string out = "'";

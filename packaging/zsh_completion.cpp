@@ -22,7 +22,9 @@ std::string describe_item(const cli::Command& command) {
     return posix_quoted(escaped(command.name, ":") + ":" + std::string(command.about));
 }
 
-std::string explanation(std::string_view text) { return "[" + escaped(text, "[]:") + "]"; }
+std::string explanation(std::string_view text) {
+    return "[" + escaped(text, "[]:") + "]";
+}
 
 void describe_array(std::string& out, std::string_view name,
                     const std::vector<cli::Command>& commands) {

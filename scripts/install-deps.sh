@@ -13,6 +13,9 @@ packages=(
     clang-16 libclang-rt-16-dev libboost-json1.81-dev
     # benchmarks
     libbenchmark-dev hyperfine curl jq gnuplot-nox time
+    # packaging: the .deb's dependency list (dpkg-shlibdeps, file, readelf), and the checks of
+    # the manual page and of the bash, zsh and fish completions
+    dpkg-dev file binutils man-db groff-base bash-completion zsh fish
 )
 
 missing=()

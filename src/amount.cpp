@@ -40,7 +40,7 @@ std::string xmr_text(std::uint64_t piconero) {
     std::from_chars(exact.data(), exact.data() + exact.size(), xmr);
 
     char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, xmr, std::chars_format::fixed,
-                                   xmr_decimals);
+    auto [end, ec] =
+        std::to_chars(text, text + sizeof text, xmr, std::chars_format::fixed, xmr_decimals);
     return std::string(text, end);
 }

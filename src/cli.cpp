@@ -43,9 +43,13 @@ constexpr std::string_view program_name = "trelk-controller";
 
 } // namespace
 
-std::span<const CommandRow> command_table() { return commands; }
+std::span<const CommandRow> command_table() {
+    return commands;
+}
 
-const CommandRow& command_row(Cmd cmd) { return commands[static_cast<size_t>(cmd)]; }
+const CommandRow& command_row(Cmd cmd) {
+    return commands[static_cast<size_t>(cmd)];
+}
 
 cli::Grammar install_commands(cli::Grammar grammar) {
     for (const CommandRow& row : commands)

@@ -25,10 +25,10 @@ public:
 };
 
 TEST(CommandTable, EachCommandCallsItsMethodOnce) {
-    const char* methods[] = {"check_connection", "bitcoin_balance", "bitcoin_seed",
-                             "monero_balance",   "monero_address",  "monero_seed",
-                             "multiaddresses",   "peer_id",         "active_connections",
-                             "get_swaps",        "registration_status"};
+    const char* methods[] = {
+        "check_connection",   "bitcoin_balance", "bitcoin_seed",       "monero_balance",
+        "monero_address",     "monero_seed",     "multiaddresses",     "peer_id",
+        "active_connections", "get_swaps",       "registration_status"};
     for (const CommandRow& row : command_table()) {
         FakeCaller caller;
         caller.failure = error::Error{"down", {"deeper"}};

@@ -20,7 +20,9 @@ void append_quoted(std::string& out, std::string_view text) {
 
 } // namespace
 
-void render(std::string& out) { out += "Connected\n"; }
+void render(std::string& out) {
+    out += "Connected\n";
+}
 
 void render(std::string& out, const api::BitcoinBalanceResponse& answer) {
     out += "Current Bitcoin balance is ";

@@ -27,11 +27,11 @@ struct Grammar {
     std::string_view about; // first line of the help screen; may be empty
     std::vector<Option> options;
     std::vector<Command> commands;
-    bool help_flag = true;               // "-h" / "--help" on the program and every command
-    bool help_command = true;            // a "help" command listed after the others
-    bool command_required = false;       // a parse without a command word fails
-    bool help_when_empty = false;        // no words at all answer with the help screen
-    bool first_word_is_program = true;   // the first word names the program, as in argv
+    bool help_flag = true;             // "-h" / "--help" on the program and every command
+    bool help_command = true;          // a "help" command listed after the others
+    bool command_required = false;     // a parse without a command word fails
+    bool help_when_empty = false;      // no words at all answer with the help screen
+    bool first_word_is_program = true; // the first word names the program, as in argv
 };
 
 } // namespace cli

@@ -37,7 +37,9 @@ std::string with_name(std::string_view usage_name, std::string_view rest) {
     return line;
 }
 
-bool has_plain_options(const Grammar& grammar) { return !grammar.options.empty(); }
+bool has_plain_options(const Grammar& grammar) {
+    return !grammar.options.empty();
+}
 
 std::string default_text(const Option& option) {
     std::string text(option.help);

@@ -17,9 +17,13 @@ const std::string* Matches::value(std::string_view id) const {
 
 namespace {
 
-bool is_help_flag(std::string_view word) { return word == "-h" || word == "--help"; }
+bool is_help_flag(std::string_view word) {
+    return word == "-h" || word == "--help";
+}
 
-bool looks_like_flag(std::string_view word) { return word.size() > 1 && word.front() == '-'; }
+bool looks_like_flag(std::string_view word) {
+    return word.size() > 1 && word.front() == '-';
+}
 
 std::string_view last_path_component(std::string_view path) {
     size_t slash = path.find_last_of('/');
@@ -45,7 +49,8 @@ std::string quoted(std::string_view word) {
 // One parse run: the grammar, the usage name and the words still to read.
 class Run {
 public:
-    Run(const Grammar& grammar, std::string_view usage_name, std::span<const std::string_view> words)
+    Run(const Grammar& grammar, std::string_view usage_name,
+        std::span<const std::string_view> words)
         : grammar_(grammar), usage_name_(usage_name), words_(words) {}
 
     std::expected<Matches, Report> top_level();
@@ -65,7 +70,8 @@ private:
     static std::unexpected<Report> help(std::string text) {
         return std::unexpected(Report{Report::Kind::Help, std::move(text)});
     }
-    std::unexpected<Report> unexpected_argument(std::string_view usage, std::string_view word) const {
+    std::unexpected<Report> unexpected_argument(std::string_view usage,
+                                                std::string_view word) const {
         return error_in(usage, "unexpected argument " + quoted(word) + " found");
     }
 
@@ -80,8 +86,8 @@ private:
     std::string_view usage_name_;
     std::span<const std::string_view> words_;
     size_t next_ = 0;
-    std::vector<std::optional<std::string>> values_ = std::vector<std::optional<std::string>>(
-        grammar_.options.size());
+    std::vector<std::optional<std::string>> values_ =
+        std::vector<std::optional<std::string>>(grammar_.options.size());
     Matches matches_;
 };
 
@@ -190,7 +196,8 @@ std::expected<Matches, Report> Run::finish() {
 
 } // namespace
 
-std::expected<Matches, Report> parse(const Grammar& grammar, std::span<const std::string_view> words) {
+std::expected<Matches, Report> parse(const Grammar& grammar,
+                                     std::span<const std::string_view> words) {
     std::string_view usage_name = grammar.name;
     if (grammar.first_word_is_program && !words.empty()) {
         std::string_view program = last_path_component(words.front());
@@ -199,10 +206,9 @@ std::expected<Matches, Report> parse(const Grammar& grammar, std::span<const std
         words = words.subspan(1);
     }
     if (!std::ranges::all_of(words, valid_utf8))
-        return std::unexpected(
-            Report{Report::Kind::Error,
-                   error_report("invalid UTF-8 was detected in one or more arguments",
-                                usage_line(grammar, usage_name))});
+        return std::unexpected(Report{
+            Report::Kind::Error, error_report("invalid UTF-8 was detected in one or more arguments",
+                                              usage_line(grammar, usage_name))});
     return Run(grammar, usage_name, words).top_level();
 }
 

@@ -31,6 +31,7 @@ struct Report {
 
 // Parses `words` against `grammar`. The usage name is the last path component of the first
 // word when the grammar expects a program word and that component is valid UTF-8.
-std::expected<Matches, Report> parse(const Grammar& grammar, std::span<const std::string_view> words);
+std::expected<Matches, Report> parse(const Grammar& grammar,
+                                     std::span<const std::string_view> words);
 
 } // namespace cli

@@ -16,7 +16,8 @@ TEST(ReportForm, LaysOutMessageAndCauses) {
     std::string eleven_text = "M\n\nCaused by:";
     for (int i = 0; i < 11; ++i) {
         eleven.push_back("c" + std::to_string(i));
-        eleven_text += (i < 10 ? "\n    " : "\n   ") + std::to_string(i) + ": c" + std::to_string(i);
+        eleven_text +=
+            (i < 10 ? "\n    " : "\n   ") + std::to_string(i) + ": c" + std::to_string(i);
     }
     const Case cases[] = {
         {"no causes", {"M", {}}, "M"},
@@ -24,9 +25,13 @@ TEST(ReportForm, LaysOutMessageAndCauses) {
         {"one cause", {"M", {"C0"}}, "M\n\nCaused by:\n    C0"},
         {"two causes", {"M", {"C0", "C1"}}, "M\n\nCaused by:\n    0: C0\n    1: C1"},
         {"eleven causes", {"M", eleven}, eleven_text},
-        {"two-line cause among two", {"M", {"a\nb", "c"}}, "M\n\nCaused by:\n    0: a\n       b\n    1: c"},
+        {"two-line cause among two",
+         {"M", {"a\nb", "c"}},
+         "M\n\nCaused by:\n    0: a\n       b\n    1: c"},
         {"two-line only cause", {"M", {"a\nb"}}, "M\n\nCaused by:\n    a\n    b"},
-        {"empty last line is indented", {"M", {"a\n", "c"}}, "M\n\nCaused by:\n    0: a\n       \n    1: c"},
+        {"empty last line is indented",
+         {"M", {"a\n", "c"}},
+         "M\n\nCaused by:\n    0: a\n       \n    1: c"},
         {"message break stays unindented", {"M1\nM2", {"C"}}, "M1\nM2\n\nCaused by:\n    C"},
     };
     for (const Case& c : cases)

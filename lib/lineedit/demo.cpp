@@ -20,12 +20,26 @@
 namespace {
 
 constexpr std::array<std::string_view, 15> words = {
-    ":q",          "active-connections", "bitcoin-balance", "bitcoin-seed",   "check-connection",
-    "exit",        "get-swaps",          "help",            "monero-address", "monero-balance",
-    "monero-seed", "multiaddresses",     "peer-id",         "quit",           "registration-status",
+    ":q",
+    "active-connections",
+    "bitcoin-balance",
+    "bitcoin-seed",
+    "check-connection",
+    "exit",
+    "get-swaps",
+    "help",
+    "monero-address",
+    "monero-balance",
+    "monero-seed",
+    "multiaddresses",
+    "peer-id",
+    "quit",
+    "registration-status",
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::size_t count_words(std::string_view text) {
     std::size_t count = 0;

@@ -40,8 +40,8 @@ error::Result<Editor> Editor::create(Completer completer) {
     auto interrupts = InterruptPipe::create();
     if (!interrupts)
         return error::fail("cannot open the line editor", {interrupts.error().message});
-    return Editor(std::make_unique<State>(std::move(*interrupts), choose_mode(),
-                                          std::move(completer)));
+    return Editor(
+        std::make_unique<State>(std::move(*interrupts), choose_mode(), std::move(completer)));
 }
 
 Editor::Editor(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -70,8 +70,12 @@ Outcome Editor::read_line(std::string_view prompt) {
     return Failure{"unknown editor mode"};
 }
 
-void Editor::add_history(std::string_view line) { state_->history.add(line); }
+void Editor::add_history(std::string_view line) {
+    state_->history.add(line);
+}
 
-Mode Editor::mode() const { return state_->mode; }
+Mode Editor::mode() const {
+    return state_->mode;
+}
 
 } // namespace lineedit

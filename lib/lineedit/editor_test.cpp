@@ -78,7 +78,8 @@ void type_and_wait(Terminal& terminal, std::string_view keys, std::string_view e
 void enter(Terminal& terminal, std::string_view keys, std::string_view expected_line) {
     ASSERT_TRUE(terminal.type(std::string(keys) + "\r"));
     ASSERT_TRUE(terminal.expect("line:" + std::string(expected_line) + "\r\n"))
-        << "typed " << printable(keys) << "\n" << printable(terminal.output());
+        << "typed " << printable(keys) << "\n"
+        << printable(terminal.output());
     ASSERT_TRUE(terminal.expect(prompt)) << printable(terminal.output());
 }
 
@@ -94,10 +95,10 @@ TEST(Editor, ReadsEditedLines) {
     Terminal terminal = start();
     EXPECT_NE(terminal.output().find("mode:editing"), std::string::npos);
     enter(terminal, "peer-id", "peer-id");
-    enter(terminal, "helo\x02l", "hello");        // Ctrl-B moves left
-    enter(terminal, "abc\x01x\x05y", "xabcy");     // Ctrl-A, Ctrl-E: line start and end
-    enter(terminal, "one two\x17", "one ");        // Ctrl-W: the word before
-    enter(terminal, "a\x04", "a");                 // Ctrl-D on a non-empty line
+    enter(terminal, "helo\x02l", "hello");     // Ctrl-B moves left
+    enter(terminal, "abc\x01x\x05y", "xabcy"); // Ctrl-A, Ctrl-E: line start and end
+    enter(terminal, "one two\x17", "one ");    // Ctrl-W: the word before
+    enter(terminal, "a\x04", "a");             // Ctrl-D on a non-empty line
     enter(terminal, "caf\xc3\xa9 \xc3\xbc", "caf\xc3\xa9 \xc3\xbc");
     enter(terminal, "", "");
     end_input(terminal);
@@ -108,7 +109,9 @@ struct CompletionCase {
     std::string line;
 };
 
-void PrintTo(const CompletionCase& c, std::ostream* os) { *os << printable(c.keys); }
+void PrintTo(const CompletionCase& c, std::ostream* os) {
+    *os << printable(c.keys);
+}
 
 class Completes : public testing::TestWithParam<CompletionCase> {};
 
@@ -119,28 +122,26 @@ TEST_P(Completes, WithTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cycling, Completes,
-    testing::Values(CompletionCase{"\t", ":q"}, CompletionCase{"\t\t", "active-connections"},
-                    CompletionCase{"\t\t\t", "bitcoin-balance"},
-                    CompletionCase{std::string(15, '\t'), "registration-status"},
-                    CompletionCase{std::string(16, '\t'), ""},
-                    CompletionCase{std::string(17, '\t'), ":q"},
-                    CompletionCase{"mon\t", "monero-address"},
-                    CompletionCase{"mon\t\t", "monero-balance"},
-                    CompletionCase{"mon\t\t\t", "monero-seed"},
-                    CompletionCase{"mon\t\t\t\t", "mon"},
-                    CompletionCase{"mon\t\t\t\t\t", "monero-address"},
-                    CompletionCase{"m\t\t\t\t", "multiaddresses"},
-                    CompletionCase{"he\t", "help"}, CompletionCase{"he\t\t", "he"},
-                    CompletionCase{"he\t\t\t", "help"}, CompletionCase{"q\t", "quit"},
-                    CompletionCase{"e\t", "exit"}, CompletionCase{":\t", ":q"}));
+    testing::Values(
+        CompletionCase{"\t", ":q"}, CompletionCase{"\t\t", "active-connections"},
+        CompletionCase{"\t\t\t", "bitcoin-balance"},
+        CompletionCase{std::string(15, '\t'), "registration-status"},
+        CompletionCase{std::string(16, '\t'), ""}, CompletionCase{std::string(17, '\t'), ":q"},
+        CompletionCase{"mon\t", "monero-address"}, CompletionCase{"mon\t\t", "monero-balance"},
+        CompletionCase{"mon\t\t\t", "monero-seed"}, CompletionCase{"mon\t\t\t\t", "mon"},
+        CompletionCase{"mon\t\t\t\t\t", "monero-address"},
+        CompletionCase{"m\t\t\t\t", "multiaddresses"}, CompletionCase{"he\t", "help"},
+        CompletionCase{"he\t\t", "he"}, CompletionCase{"he\t\t\t", "help"},
+        CompletionCase{"q\t", "quit"}, CompletionCase{"e\t", "exit"}, CompletionCase{":\t", ":q"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Placement, Completes,
-    testing::Values(CompletionCase{"  he\t", "  help"},       // blanks before stay
-                    CompletionCase{"mon\tx", "monero-addressx"}, // another key keeps it
+    testing::Values(CompletionCase{"  he\t", "  help"},                   // blanks before stay
+                    CompletionCase{"mon\tx", "monero-addressx"},          // another key keeps it
                     CompletionCase{"moXY\x02\x02\t", "monero-addressXY"}, // text after the cursor
                     CompletionCase{"HE\t", "HE"}, CompletionCase{"zz\t", "zz"},
-                    CompletionCase{"help \t", "help "}, CompletionCase{"get-swaps x\t", "get-swaps x"},
+                    CompletionCase{"help \t", "help "},
+                    CompletionCase{"get-swaps x\t", "get-swaps x"},
                     CompletionCase{"\x16\tmo\t", "\tmo"})); // Ctrl-V Tab: a literal tab
 
 TEST(Editor, InputrcCannotTurnCyclingOff) {
@@ -225,10 +226,10 @@ TEST(Editor, HistorySkipsRepeatsAndEmptyLines) {
     enter(terminal, "two", "two");
     enter(terminal, "two", "two");
     enter(terminal, "", "");
-    enter(terminal, up_times(2), "one");       // two, then one: "two" is there once
-    enter(terminal, "two", "two");             // recorded again after another line
-    enter(terminal, up_times(3), "two");       // of one, two, one, two
-    enter(terminal, "  ", "  ");               // blanks are recorded
+    enter(terminal, up_times(2), "one"); // two, then one: "two" is there once
+    enter(terminal, "two", "two");       // recorded again after another line
+    enter(terminal, up_times(3), "two"); // of one, two, one, two
+    enter(terminal, "  ", "  ");         // blanks are recorded
     enter(terminal, up_times(1), "  ");
     enter(terminal, up_times(1) + "X", "  X"); // an edited recall is a new line
     enter(terminal, up_times(2), "  ");        // and leaves the entry alone
@@ -352,6 +353,11 @@ struct TerminalTypeCase {
     std::string mode;
 };
 
+void PrintTo(const TerminalTypeCase& c, std::ostream* os) {
+    for (const std::string& entry : c.env)
+        *os << entry << ' ';
+}
+
 class TerminalTypes : public testing::TestWithParam<TerminalTypeCase> {};
 
 TEST_P(TerminalTypes, DecideTheMode) {
@@ -382,7 +388,8 @@ TEST(Editor, ReadsPlainLinesFromAPipe) {
         {LINEEDIT_DEMO}, pty_harness::environment({"TERM=xterm", "INPUTRC=/dev/null"}),
         "peer-id\r\n\tmon\t\n\nlast");
     ASSERT_TRUE(finished.has_value()) << finished.error().message;
-    EXPECT_EQ(finished->out, "mode:plain-lines\nline:peer-id\nline:\tmon\t\nline:\nline:last\neof\n");
+    EXPECT_EQ(finished->out,
+              "mode:plain-lines\nline:peer-id\nline:\tmon\t\nline:\nline:last\neof\n");
     EXPECT_EQ(finished->err, "");
     EXPECT_TRUE(WIFEXITED(finished->status) && WEXITSTATUS(finished->status) == 0);
 }
@@ -393,8 +400,8 @@ TEST(Editor, OnlyOneExistsAtATime) {
         ASSERT_TRUE(first.has_value());
         auto second = lineedit::Editor::create(nullptr);
         ASSERT_FALSE(second.has_value());
-        EXPECT_EQ(second.error(), (error::Error{"cannot open the line editor",
-                                                {"another line editor is open"}}));
+        EXPECT_EQ(second.error(),
+                  (error::Error{"cannot open the line editor", {"another line editor is open"}}));
     }
     EXPECT_TRUE(lineedit::Editor::create(nullptr).has_value());
 }

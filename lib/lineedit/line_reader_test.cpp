@@ -57,6 +57,10 @@ struct LinesCase {
     std::vector<std::string> outcomes;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << '[' << c.input << ']';
+}
+
 class ReadsLines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(ReadsLines, UpToTheEnd) {
@@ -73,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"a\nlast\r", {"line:a", "line:last\r", "eof"}},
                     LinesCase{"a\r\r\n", {"line:a\r", "eof"}},
                     LinesCase{"\r\n \n", {"line:", "line: ", "eof"}},
-                    LinesCase{std::string("nul\0byte\n", 9), {std::string("line:nul\0byte", 13), "eof"}}));
+                    LinesCase{std::string("nul\0byte\n", 9),
+                              {std::string("line:nul\0byte", 13), "eof"}}));
 
 TEST(LineReader, JoinsLinesThatCrossTheBuffer) {
     // Line ends that fall on every position around the 64 KiB buffer's edge.
@@ -102,8 +107,7 @@ TEST(LineReader, ReportsAReadError) {
     int directory = ::open("/", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(directory, 0);
     LineReader reader(directory);
-    EXPECT_EQ(describe(reader.read_line()),
-              "failure:cannot read standard input: Is a directory");
+    EXPECT_EQ(describe(reader.read_line()), "failure:cannot read standard input: Is a directory");
     EXPECT_EQ(describe(reader.read_line()), "eof");
     ::close(directory);
 }

@@ -98,8 +98,7 @@ struct ReadlineEditing::SavedSettings {
     std::string character_set = adopt_character_set();
 };
 
-ReadlineEditing::ReadlineEditing(Completer completer, InterruptPipe& interrupts,
-                                 History& history)
+ReadlineEditing::ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history)
     : completer_(std::move(completer)), interrupts_(interrupts), history_(history),
       saved_(std::make_unique<SavedSettings>()) {
     // Readline's own handlers put the terminal back before a fatal signal takes effect;
@@ -225,7 +224,7 @@ int ReadlineEditing::read_key(FILE* stream) {
 // the menu comes back to after the last candidate.
 char** ReadlineEditing::on_complete(const char* text, int start, int) {
     rl_attempted_completion_over = 1;
-    
+    rl_completion_append_character = '\0';
     if (!reading || !reading->completer_)
         return nullptr;
     std::string_view line(rl_line_buffer, static_cast<std::size_t>(rl_end));

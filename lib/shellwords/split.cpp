@@ -6,18 +6,22 @@ namespace shellwords {
 namespace {
 
 enum class State {
-    Between,          // outside any word
-    Word,             // inside an unquoted stretch of a word
-    Escaped,          // after a backslash outside quotes
-    Single,           // inside single quotes
-    Double,           // inside double quotes
-    DoubleEscaped,    // after a backslash inside double quotes
-    Comment,          // after # at the start of a word
+    Between,       // outside any word
+    Word,          // inside an unquoted stretch of a word
+    Escaped,       // after a backslash outside quotes
+    Single,        // inside single quotes
+    Double,        // inside double quotes
+    DoubleEscaped, // after a backslash inside double quotes
+    Comment,       // after # at the start of a word
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
-bool escapable_in_double_quotes(char c) { return c == '$' || c == '`' || c == '"' || c == '\\'; }
+bool escapable_in_double_quotes(char c) {
+    return c == '$' || c == '`' || c == '"' || c == '\\';
+}
 
 class Splitter {
 public:

@@ -13,7 +13,9 @@ struct SplitCase {
     Words words;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << '[' << c.line << ']'; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << '[' << c.line << ']';
+}
 
 class SplitWords : public testing::TestWithParam<SplitCase> {};
 
@@ -31,27 +33,27 @@ INSTANTIATE_TEST_SUITE_P(Blanks, SplitWords,
 INSTANTIATE_TEST_SUITE_P(
     Quotes, SplitWords,
     testing::Values(SplitCase{"'peer-id'", {"peer-id"}}, SplitCase{"\"peer-id\"", {"peer-id"}},
-                    SplitCase{"'a b' c", {"a b", "c"}},
-                    SplitCase{"'\\n \\' x", {"\\n \\", "x"}},
+                    SplitCase{"'a b' c", {"a b", "c"}}, SplitCase{"'\\n \\' x", {"\\n \\", "x"}},
                     SplitCase{"'a\"b'", {"a\"b"}}, SplitCase{"\"a'b\"", {"a'b"}},
                     SplitCase{"''", {""}}, SplitCase{"\"\"", {""}},
-                    SplitCase{"a '' b", {"a", "", "b"}},
-                    SplitCase{"a'b'\"c\"d", {"abcd"}}, SplitCase{"''a", {"a"}},
-                    SplitCase{"'a\nb'", {"a\nb"}}));
+                    SplitCase{"a '' b", {"a", "", "b"}}, SplitCase{"a'b'\"c\"d", {"abcd"}},
+                    SplitCase{"''a", {"a"}}, SplitCase{"'a\nb'", {"a\nb"}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BackslashInDoubleQuotes, SplitWords,
-    testing::Values(SplitCase{R"("\$\`\"\\")", {R"($`"\)"}}, SplitCase{R"("\a\n\ ")", {R"(\a\n\ )"}},
-                    SplitCase{"\"a\\\nb\"", {"ab"}}, SplitCase{R"("a\\" b)", {"a\\", "b"}},
-                    SplitCase{R"("a\"b" c)", {"a\"b", "c"}}));
+INSTANTIATE_TEST_SUITE_P(BackslashInDoubleQuotes, SplitWords,
+                         testing::Values(SplitCase{R"("\$\`\"\\")", {R"($`"\)"}},
+                                         SplitCase{R"("\a\n\ ")", {R"(\a\n\ )"}},
+                                         SplitCase{"\"a\\\nb\"", {"ab"}},
+                                         SplitCase{R"("a\\" b)", {"a\\", "b"}},
+                                         SplitCase{R"("a\"b" c)", {"a\"b", "c"}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BackslashOutsideQuotes, SplitWords,
-    testing::Values(SplitCase{R"(a\ b)", {"a b"}}, SplitCase{R"(\'\"\\)", {R"('"\)"}},
-                    SplitCase{R"(\a)", {"a"}}, SplitCase{"a\\\nb", {"ab"}},
-                    SplitCase{"a \\\n b", {"a", "b"}}, SplitCase{"\\\n", {}},
-                    SplitCase{R"(a\)", {"a\\"}}, SplitCase{R"(a \)", {"a", "\\"}},
-                    SplitCase{R"(\#a)", {"#a"}}, SplitCase{R"(\ )", {" "}}));
+INSTANTIATE_TEST_SUITE_P(BackslashOutsideQuotes, SplitWords,
+                         testing::Values(SplitCase{R"(a\ b)", {"a b"}},
+                                         SplitCase{R"(\'\"\\)", {R"('"\)"}},
+                                         SplitCase{R"(\a)", {"a"}}, SplitCase{"a\\\nb", {"ab"}},
+                                         SplitCase{"a \\\n b", {"a", "b"}}, SplitCase{"\\\n", {}},
+                                         SplitCase{R"(a\)", {"a\\"}},
+                                         SplitCase{R"(a \)", {"a", "\\"}},
+                                         SplitCase{R"(\#a)", {"#a"}}, SplitCase{R"(\ )", {" "}}));
 
 INSTANTIATE_TEST_SUITE_P(Comments, SplitWords,
                          testing::Values(SplitCase{"# peer-id", {}}, SplitCase{"a #b c", {"a"}},
@@ -81,8 +83,9 @@ void expect_round_trip(const std::string& word) {
 }
 
 TEST(Quote, SplitGivesTheWordBack) {
-    for (const std::string& word : std::vector<std::string>{"", " ", "#", "#a", "a#", "'", "''", "\"", "\\", "\\\n", "\n", "\t",
-                             "$HOME", "`x`", "a'b\"c\\d", std::string("nul\0byte", 8)})
+    for (const std::string& word :
+         std::vector<std::string>{"", " ", "#", "#a", "a#", "'", "''", "\"", "\\", "\\\n", "\n",
+                                  "\t", "$HOME", "`x`", "a'b\"c\\d", std::string("nul\0byte", 8)})
         expect_round_trip(word);
 }
 

@@ -14,7 +14,7 @@ TEST(Whitespace, TrimsUnicodeSpaceAtBothEnds) {
         {"\t\r\nquit\v\f", "quit"},
         {"\u00a0quit\u3000", "quit"},
         {"\u2028\u2029 a b \u205f", "a b"},
-        {"\u00e9", "\u00e9"},         // a letter that shares its lead byte with no space
+        {"\u00e9", "\u00e9"},             // a letter that shares its lead byte with no space
         {"quit\xe2\x80", "quit\xe2\x80"}, // a truncated character is no space
         {"   ", ""},
         {"", ""},

@@ -24,11 +24,11 @@ expect_same "the summary" "$("$program" --help | head -n1)" "$(field Description
 [[ -n $(field Maintainer) ]] || fail "the package names no maintainer"
 
 depends=$(field Depends)
+names=" $(sed 's/ ([^)]*)//g; s/[,|]/ /g' <<<"$depends") "
 for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     found=
     for package in $(dpkg -S "*/$library" 2>/dev/null | sed 's/[:,].*//' | sort -u); do
-        [[ $depends == *"$package "* || $depends == *"$package," || $depends == "$package" ]] &&
-            found=$package
+        [[ $names == *" $package "* ]] && found=$package
     done
     [[ -n $found ]] || fail "no dependency for $library in: $depends"
 done

@@ -16,7 +16,7 @@ CommandCompleter::CommandCompleter() {
 }
 
 CommandCompleter::Completion CommandCompleter::complete(std::string_view line,
-                                                         size_t cursor) const {
+                                                        size_t cursor) const {
     std::string_view before = line.substr(0, std::min(cursor, line.size()));
     size_t words = unicode::split_whitespace(before).size();
     if (words >= 2 || (words == 1 && before.ends_with(' ')))

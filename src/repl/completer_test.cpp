@@ -7,11 +7,21 @@ namespace {
 using Words = std::vector<std::string_view>;
 
 TEST(CommandCompleter, HoldsTheFifteenWordsInByteOrder) {
-    const std::vector<std::string> expected = {
-        ":q",          "active-connections", "bitcoin-balance", "bitcoin-seed",
-        "check-connection", "exit",         "get-swaps",       "help",
-        "monero-address", "monero-balance", "monero-seed",     "multiaddresses",
-        "peer-id",     "quit",               "registration-status"};
+    const std::vector<std::string> expected = {":q",
+                                               "active-connections",
+                                               "bitcoin-balance",
+                                               "bitcoin-seed",
+                                               "check-connection",
+                                               "exit",
+                                               "get-swaps",
+                                               "help",
+                                               "monero-address",
+                                               "monero-balance",
+                                               "monero-seed",
+                                               "multiaddresses",
+                                               "peer-id",
+                                               "quit",
+                                               "registration-status"};
     EXPECT_EQ(CommandCompleter().commands(), expected);
 }
 

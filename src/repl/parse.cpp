@@ -41,4 +41,6 @@ std::string help_listing() {
     return text;
 }
 
-void print_help() { write_stdout(help_listing()); }
+void print_help() {
+    write_stdout(help_listing());
+}

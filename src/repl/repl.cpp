@@ -18,7 +18,9 @@ constexpr std::string_view greeting =
     "TRELK Control Shell - Type 'help' for commands, 'quit' to exit\n\n";
 constexpr std::string_view prompt = "trelk> ";
 
-bool is_exit_word(std::string_view line) { return line == "quit" || line == "exit" || line == ":q"; }
+bool is_exit_word(std::string_view line) {
+    return line == "quit" || line == "exit" || line == ":q";
+}
 
 lineedit::Completer completer_for(const CommandCompleter& completer) {
     return [&completer](std::string_view line, size_t cursor) {

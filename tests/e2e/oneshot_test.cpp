@@ -31,11 +31,10 @@ TEST(OneShot, EveryCommandAgainstTheStandInSamples) {
          "vowels yodel hockey jigsaw soapy bakery waking bamboo muddy shyness peaches ponies "
          "orbit\n\nThe restore height of the internal Monero wallet is 3145728\n"},
         {"multiaddresses", "/ip4/203.0.113.7/tcp/9939\n/dns4/trelk.example.org/tcp/9939/wss\n"},
-        {"peer-id",
-         "Peer IDs are used to identify peers within the P2P network.\n"
-         "They are effectively the hash of your public key and are used for end-to-end "
-         "encryption of network traffic.\n\n"
-         "Your Peer ID is: 12D3KooWCbZqGhEzk4sYTNcnHqzYAmEF6hFTbnuPYFqbu8aeTbMU\n"},
+        {"peer-id", "Peer IDs are used to identify peers within the P2P network.\n"
+                    "They are effectively the hash of your public key and are used for end-to-end "
+                    "encryption of network traffic.\n\n"
+                    "Your Peer ID is: 12D3KooWCbZqGhEzk4sYTNcnHqzYAmEF6hFTbnuPYFqbu8aeTbMU\n"},
         {"active-connections", "Connected to 3 peers\n"},
         {"get-swaps", "6f1c2d3e-4b5a-4c7d-8e9f-0a1b2c3d4e5f: btc is locked\n"
                       "1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d: xmr lock transaction sent\n"
@@ -66,7 +65,8 @@ TEST(OneShot, AnswersAreWrittenExactlyAsReceived) {
         {"registration-status", R"({"registrations":[]})",
          "Your trelk registers at rendezvous to make itself discoverable to takers.\n\n"
          "No rendezvous points configured\n"},
-        {"get-swaps", R"([{"id":"a b","state":" x: y \u00e9\u4e2d "}])", "a b:  x: y \u00e9\u4e2d \n"},
+        {"get-swaps", R"([{"id":"a b","state":" x: y \u00e9\u4e2d "}])",
+         "a b:  x: y \u00e9\u4e2d \n"},
         {"monero-seed", R"({"seed":"  two  blanks\tand tab ","restore_height":0})",
          "The seed of the internal Monero wallet is: \n  two  blanks\tand tab \n\n"
          "The restore height of the internal Monero wallet is 0\n"},

@@ -75,10 +75,10 @@ TEST(PipedShell, HelpAndComments) {
 }
 
 TEST(PipedShell, AFailedCommandDoesNotStopTheShell) {
-    Daemon daemon(peer::sequence({peer::with(peer::json(
-                                      R"({"jsonrpc":"2.0","id":0,"error":{"code":-32603,)"
-                                      R"("message":"wallet\tlocked\n"}})")),
-                                  peer::echo_result(R"({"connections":3})")}));
+    Daemon daemon(
+        peer::sequence({peer::with(peer::json(R"({"jsonrpc":"2.0","id":0,"error":{"code":-32603,)"
+                                              R"("message":"wallet\tlocked\n"}})")),
+                        peer::echo_result(R"({"connections":3})")}));
     Outcome shell = controller({"--url", daemon.url()}, "active-connections\nactive-connections\n");
     const std::string error = "ErrorObject { code: InternalError, message: \"wallet\\tlocked\\n\", "
                               "data: none }";
@@ -88,7 +88,8 @@ TEST(PipedShell, AFailedCommandDoesNotStopTheShell) {
 
 TEST(PipedShell, OneConnectionAndCountingIdentifiersAcrossCommands) {
     Daemon daemon = Daemon::samples();
-    Outcome shell = controller({"--url", daemon.url()}, "peer-id\nfoo\nget-swaps\nactive-connections\n");
+    Outcome shell =
+        controller({"--url", daemon.url()}, "peer-id\nfoo\nget-swaps\nactive-connections\n");
     EXPECT_EQ(shell.status, 0);
     auto requests = daemon.peer->requests();
     ASSERT_EQ(requests.size(), 3u);

@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <pthread.h>
 #include <string>
 #include <string_view>
-#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 

@@ -1,0 +1,56 @@
+#include "json_writer.h"
+
+namespace fuzz {
+
+namespace {
+
+void append_escape(std::string& out, std::uint32_t unit) {
+    constexpr char hex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hex[(unit >> shift) & 0xF];
+}
+
+// The code point of the UTF-8 sequence at `text[i]`, advancing `i` past it. The text comes
+// from a reader that checked its UTF-8.
+std::uint32_t next_code_point(std::string_view text, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += length;
+    return cp;
+}
+
+} // namespace
+
+void write_string(std::string& out, std::string_view text, bool ascii_only) {
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20) {
+            append_escape(out, c);
+            ++i;
+        } else if (c < 0x80 || !ascii_only) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            std::uint32_t cp = next_code_point(text, i);
+            if (cp >= 0x10000) {
+                append_escape(out, 0xD800 + ((cp - 0x10000) >> 10));
+                append_escape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                append_escape(out, cp);
+            }
+        }
+    }
+    out += '"';
+}
+
+} // namespace fuzz
