@@ -4,6 +4,8 @@
 #include "cli/help.h"
 #include "repl/parse.h"
 
+#include <algorithm>
+
 namespace docs {
 
 namespace {

@@ -1,10 +1,21 @@
 #include "rpc.h"
 
+namespace {
+
+// Test builds of the program may shorten the call's time limit; the product has no way to.
+#ifdef TRELK_TEST_CALL_TIME_LIMIT_MS
+constexpr std::chrono::milliseconds call_time_limit{TRELK_TEST_CALL_TIME_LIMIT_MS};
+#else
+constexpr std::chrono::milliseconds call_time_limit = std::chrono::seconds(60);
+#endif
+
+} // namespace
+
 error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime) {
     jsonrpc::ClientSettings settings;
     settings.max_request_body = 10'485'760;
     settings.max_response_body = 10'485'760;
-    settings.time_limit = std::chrono::seconds(60);
+    settings.time_limit = call_time_limit;
     settings.idle_limit = std::chrono::seconds(90);
     return jsonrpc::Client::create(url, runtime, settings);
 }

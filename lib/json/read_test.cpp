@@ -83,6 +83,7 @@ TEST(Read, RecordsFromObjectsAndArrays) {
     EXPECT_EQ(json::read<Point>(R"({"x": 7, "y": 0})"), (Point{7, 0, {}}));
     EXPECT_EQ(json::read<Point>(R"({"z": {"x": [{"x": 1}]}, "x": 7, "y": 1, "w": null})"),
               (Point{7, 1, {}}));
+    EXPECT_EQ(json::read<Point>(R"({"\u0078": 7, "y": 0})"), (Point{7, 0, {}}));
     EXPECT_EQ(json::read<Point>(R"([7, 1, "p"])"), (Point{7, 1, "p"}));
     EXPECT_EQ(json::read<Point>(R"([7, 1, null])"), (Point{7, 1, {}}));
 }

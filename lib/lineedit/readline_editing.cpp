@@ -1,5 +1,7 @@
 #include "lineedit/readline_editing.h"
 
+#include "lineedit/word_start.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -61,26 +63,6 @@ char* copy(std::string_view text) {
     return copied;
 }
 
-// Readline replaces the text from its own word start; a completer that counts the word
-// from elsewhere has its candidates cut or extended to fit.
-std::vector<std::string> fit_to_word_start(Completion completion, std::string_view line,
-                                           std::size_t word_start, std::size_t cursor) {
-    if (completion.start > cursor)
-        return {};
-    std::vector<std::string> fitted;
-    if (completion.start <= word_start) {
-        std::string_view before = line.substr(completion.start, word_start - completion.start);
-        for (std::string& candidate : completion.candidates)
-            if (std::string_view(candidate).starts_with(before))
-                fitted.push_back(candidate.substr(before.size()));
-    } else {
-        std::string_view missing = line.substr(word_start, completion.start - word_start);
-        for (std::string& candidate : completion.candidates)
-            fitted.push_back(std::string(missing) + candidate);
-    }
-    return fitted;
-}
-
 } // namespace
 
 struct ReadlineEditing::SavedSettings {
@@ -95,12 +77,13 @@ struct ReadlineEditing::SavedSettings {
     rl_getc_func_t* getc = rl_getc_function;
     FILE* in = rl_instream;
     FILE* out = rl_outstream;
-    std::string character_set = adopt_character_set();
+    std::string character_set;
 };
 
 ReadlineEditing::ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history)
     : completer_(std::move(completer)), interrupts_(interrupts), history_(history),
       saved_(std::make_unique<SavedSettings>()) {
+    saved_->character_set = adopt_character_set();
     // Readline's own handlers put the terminal back before a fatal signal takes effect;
     // persistent ones also see window size changes between keys.
     rl_catch_signals = 1;

@@ -115,11 +115,16 @@ error::Result<Finished> run_piped(const std::vector<std::string>& argv,
     for (const pollfd& fd : fds)
         if (fd.fd >= 0)
             ::close(fd.fd);
-    if (timed_out)
+    // The program may have closed its outputs and still run.
+    while (!timed_out && ::waitpid(pid, &finished.status, WNOHANG) == 0) {
+        timed_out = Clock::now() >= deadline;
+        ::poll(nullptr, 0, 5);
+    }
+    if (timed_out) {
         ::kill(pid, SIGKILL);
-    ::waitpid(pid, &finished.status, 0);
-    if (timed_out)
+        ::waitpid(pid, &finished.status, 0);
         return error::fail("the program did not finish in time");
+    }
     return finished;
 }
 
