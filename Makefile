@@ -1,6 +1,6 @@
 # The short commands: `make demo` runs the program against a daemon stand-in,
 # `make check` builds both test configurations and runs every test.
-.PHONY: deps demo check build fuzz bench format clean
+.PHONY: deps demo check build package format clean
 
 deps:
 	./scripts/install-deps.sh
@@ -19,6 +19,10 @@ check: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
+
+package: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target package
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

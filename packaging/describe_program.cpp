@@ -2,7 +2,7 @@
 
 #include "cli.h"
 #include "cli/help.h"
-#include "repl/parse.h"
+#include "repl/shell_words.h"
 
 #include <algorithm>
 
@@ -10,59 +10,11 @@ namespace docs {
 
 namespace {
 
-std::string_view first_line(std::string_view text) {
-    return text.substr(0, text.find('\n'));
-}
-
-std::string_view skip_blanks(std::string_view text) {
-    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
-// The parser keeps its own texts for the help flag and the help command; read them off the
-// screens it lays out, so that they are written down nowhere else.
-error::Result<std::string> help_flag_about() {
-    cli::Grammar grammar;
-    std::string screen = cli::command_help_screen(grammar, "", cli::Command{"x", ""});
-    constexpr std::string_view flags = "-h, --help";
-    size_t at = screen.find(flags);
-    if (at == std::string::npos)
-        return error::fail("the parser's command help lists no '-h, --help' row");
-    return std::string(first_line(skip_blanks(std::string_view(screen).substr(at + flags.size()))));
-}
-
-std::string help_command_about() {
-    return std::string(first_line(cli::help_command_screen("")));
-}
-
-// The rows under the heading of the shell's help listing: two blanks, the words separated by
-// ", ", at least two blanks, and what they do.
-error::Result<std::vector<ShellWords>> shell_words() {
-    constexpr std::string_view heading = "Additional shell commands:\n";
-    std::string listing = help_listing();
-    size_t at = listing.find(heading);
-    if (at == std::string::npos)
-        return error::fail("the shell's help listing has no 'Additional shell commands:' heading");
-    std::string_view rows = std::string_view(listing).substr(at + heading.size());
-    std::vector<ShellWords> result;
-    while (rows.starts_with("  ")) {
-        std::string_view row = first_line(rows.substr(2));
-        rows.remove_prefix(std::min(rows.size(), 2 + row.size() + 1));
-        size_t gap = row.find("  ");
-        if (gap == std::string_view::npos)
-            return error::fail("a row of the shell's own words has no description: '" +
-                               std::string(row) + "'");
-        ShellWords line{{}, std::string(skip_blanks(row.substr(gap)))};
-        std::string_view words = row.substr(0, gap);
-        for (size_t comma; (comma = words.find(", ")) != std::string_view::npos;) {
-            line.words.emplace_back(words.substr(0, comma));
-            words.remove_prefix(comma + 2);
-        }
-        line.words.emplace_back(words);
-        result.push_back(std::move(line));
-    }
-    if (result.empty())
-        return error::fail("the shell's help listing names none of its own words");
-    return result;
+std::vector<ShellWords> shell_words() {
+    std::vector<ShellWords> rows;
+    rows.push_back({{std::string(help_word)}, std::string(help_word_about)});
+    rows.push_back({{exit_words.begin(), exit_words.end()}, std::string(exit_words_about)});
+    return rows;
 }
 
 const cli::Option* url_option(const cli::Grammar& grammar) {
@@ -82,9 +34,9 @@ error::Result<ProgramDoc> describe_program(std::string_view version) {
     ProgramDoc doc;
     doc.grammar = cli_grammar();
     doc.version = std::string(version);
-    doc.help_flag_about = TRY(help_flag_about());
-    doc.help_command_about = help_command_about();
-    doc.shell_words = TRY(shell_words());
+    doc.help_flag_about = std::string(cli::help_flag_about);
+    doc.help_command_about = std::string(cli::help_command_about);
+    doc.shell_words = shell_words();
 
     const std::string name(doc.grammar.name);
     const cli::Option* url = url_option(doc.grammar);

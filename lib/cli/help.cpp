@@ -6,10 +6,6 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view help_about = "Print help";
-constexpr std::string_view help_command_about =
-    "Print this message or the help of the given subcommand(s)";
-
 // Rows of a two-column listing, the first column padded to its widest entry plus two blanks.
 struct Row {
     std::string left;
@@ -71,7 +67,7 @@ void append_options(std::string& out, const Grammar& grammar, bool with_plain_op
             rows[i].right = texts[i];
     }
     if (grammar.help_flag)
-        rows.push_back({"-h, --help", help_about});
+        rows.push_back({"-h, --help", help_flag_about});
     if (rows.empty())
         return;
     out += "\nOptions:\n";

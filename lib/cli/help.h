@@ -7,6 +7,11 @@
 
 namespace cli {
 
+// The parser's own texts for the help flag and the help command.
+inline constexpr std::string_view help_flag_about = "Print help";
+inline constexpr std::string_view help_command_about =
+    "Print this message or the help of the given subcommand(s)";
+
 // Texts laid out from a grammar. `usage_name` replaces the grammar's name in usage lines;
 // `command` selects the screen of one command instead of the program's.
 

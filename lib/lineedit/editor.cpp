@@ -17,13 +17,15 @@ struct Editor::State {
         : interrupts(std::move(pipe)), mode(mode) {
         if (mode == Mode::Editing)
             editing.emplace(std::move(completer), interrupts, history);
+        else
+            plain.emplace(STDIN_FILENO);
     }
 
     InterruptPipe interrupts;
     Mode mode;
     History history;
-    std::optional<ReadlineEditing> editing;
-    LineReader plain{STDIN_FILENO};
+    std::optional<ReadlineEditing> editing; // in Mode::Editing
+    std::optional<LineReader> plain;        // in the other modes
 };
 
 namespace {
@@ -58,14 +60,14 @@ Outcome Editor::read_line(std::string_view prompt) {
         std::fflush(stdout);
         state_->interrupts.drain();
         state_->interrupts.arm();
-        Outcome outcome = state_->plain.read_line(state_->interrupts.fd());
+        Outcome outcome = state_->plain->read_line(state_->interrupts.fd());
         state_->interrupts.disarm();
         state_->interrupts.drain();
         return outcome;
     }
     case Mode::PlainLines:
         std::fflush(stdout);
-        return state_->plain.read_line();
+        return state_->plain->read_line();
     }
     return Failure{"unknown editor mode"};
 }

@@ -66,9 +66,8 @@ public:
 
     Mode mode() const;
 
-    struct State;
-
 private:
+    struct State;
     explicit Editor(std::unique_ptr<State> state);
 
     std::unique_ptr<State> state_;

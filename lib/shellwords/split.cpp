@@ -7,7 +7,7 @@ namespace {
 
 enum class State {
     Between,       // outside any word
-    Word,          // inside an unquoted stretch of a word
+    Word,          // inside a word, outside quotes
     Escaped,       // after a backslash outside quotes
     Single,        // inside single quotes
     Double,        // inside double quotes

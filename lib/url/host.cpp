@@ -25,7 +25,10 @@ error::Result<std::string> parse_ipv6_host(std::string_view input) {
     if (!input.ends_with(']'))
         return error::fail(std::string(failure::invalid_ipv6));
     const Ipv6Address address = TRY(parse_ipv6(input.substr(1, input.size() - 2)));
-    return "[" + serialize_ipv6(address) + "]";
+    std::string host = "[";
+    host += serialize_ipv6(address);
+    host += ']';
+    return host;
 }
 
 error::Result<std::string> parse_opaque_host(std::string_view input) {

@@ -1,6 +1,7 @@
 #include "repl/completer.h"
 
 #include "cli.h"
+#include "repl/shell_words.h"
 #include "unicode/whitespace.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@ CommandCompleter::CommandCompleter() {
     cli::Grammar temp_repl_command = install_commands(cli::Grammar{});
     for (const cli::Command& command : temp_repl_command.commands)
         commands_.emplace_back(command.name);
-    for (std::string_view word : {"help", "quit", "exit", ":q"})
-        commands_.emplace_back(word);
+    commands_.emplace_back(help_word);
+    commands_.insert(commands_.end(), exit_words.begin(), exit_words.end());
     std::ranges::stable_sort(commands_);
 }
 

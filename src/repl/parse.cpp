@@ -2,8 +2,10 @@
 
 #include "cli/help.h"
 #include "console.h"
+#include "repl/shell_words.h"
 #include "shellwords/split.h"
 
+#include <algorithm>
 #include <vector>
 
 cli::Grammar repl_grammar() {
@@ -32,12 +34,35 @@ std::expected<ReplCommand, LineFailure> parse_line(std::string_view line) {
     return ReplCommand{*cmd};
 }
 
+namespace {
+
+// A row of the shell's own words, its text in the column of the command rows above it.
+void append_row(std::string& text, std::string_view words, std::string_view about, size_t column) {
+    text += "  ";
+    text += words;
+    text.append(column > words.size() + 2 ? column - words.size() - 2 : 2, ' ');
+    text += about;
+    text += '\n';
+}
+
+} // namespace
+
 std::string help_listing() {
+    cli::Grammar grammar = repl_grammar();
+    size_t widest = help_word.size();
+    for (const cli::Command& command : grammar.commands)
+        widest = std::max(widest, command.name.size());
+    size_t column = 2 + widest + 2;
+
+    std::string exits;
+    for (std::string_view word : exit_words)
+        exits += (exits.empty() ? "" : ", ") + std::string(word);
+
     std::string text = "Available commands:\n";
-    text += cli::help_screen(repl_grammar(), "");
-    text += "\n\nAdditional shell commands:\n"
-            "  help                 Show this help message\n"
-            "  quit, exit, :q       Exit the shell\n";
+    text += cli::help_screen(grammar, "");
+    text += "\n\nAdditional shell commands:\n";
+    append_row(text, help_word, help_word_about, column);
+    append_row(text, exits, exit_words_about, column);
     return text;
 }
 

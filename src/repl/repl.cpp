@@ -5,9 +5,10 @@
 #include "lineedit/editor.h"
 #include "repl/completer.h"
 #include "repl/parse.h"
+#include "repl/shell_words.h"
 #include "unicode/whitespace.h"
 
-#include <type_traits>
+#include <algorithm>
 #include <variant>
 
 namespace repl {
@@ -82,7 +83,7 @@ void run(jsonrpc::Caller& client, const Dispatch& dispatch) {
             write_stdout("Goodbye!\n");
             return;
         }
-        if (line == "help") {
+        if (line == help_word) {
             print_help();
             continue;
         }

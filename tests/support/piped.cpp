@@ -66,8 +66,8 @@ error::Result<Finished> run_piped(const std::vector<std::string>& argv,
 
     // A program that stops reading must not make this side die of SIGPIPE.
     ::fcntl(in.write, F_SETFL, O_NONBLOCK);
-    struct sigaction ignore {
-    }, previous{};
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
 
