@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "cli/help.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,13 +36,11 @@ const std::string get_swaps_help = "Get list of swaps\n"
                                    "Options:\n"
                                    "  -h, --help  Print help\n";
 
+// The parser's own layout is pinned by its tests; these pin the messages and usage lines.
 std::string grammar_error(std::string_view message,
                           std::string_view usage = "trelk-controller [OPTIONS] [COMMAND]",
                           std::string_view tip = {}) {
-    std::string text = "error: " + std::string(message) + "\n";
-    if (!tip.empty())
-        text += "\n  tip: " + std::string(tip) + "\n";
-    return text + "\nUsage: " + std::string(usage) + "\n\nFor more information, try '--help'.\n";
+    return cli::error_report(message, usage, tip);
 }
 
 std::expected<Cli, cli::Report> parse(std::vector<std::string_view> args) {

@@ -48,7 +48,9 @@ enum class Mode {
 // signals reach the reading thread. SIGINT is caught only while a line is read, so that an
 // interrupt at any other time keeps its usual effect. The terminal is back in its normal
 // mode whenever read_line() returns, and when the process is ended by a signal while a line
-// is being edited.
+// is being edited. In Editing mode a program that left LC_CTYPE at "C" gets the
+// environment's character set (or C.UTF-8) while the Editor exists, so that typed UTF-8 is
+// text to Readline rather than meta keys.
 class Editor {
 public:
     static error::Result<Editor> create(Completer completer);

@@ -19,7 +19,6 @@ using pty_harness::Terminal;
 
 constexpr std::string_view prompt = "demo> ";
 constexpr std::string_view up = "\x1b[A";
-constexpr std::string_view ctrl_b = "\x02";
 constexpr std::string_view ctrl_c = "\x03";
 constexpr std::string_view ctrl_d = "\x04";
 constexpr std::string_view ctrl_r = "\x12";

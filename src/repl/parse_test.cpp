@@ -1,5 +1,7 @@
 #include "repl/parse.h"
 
+#include "cli/help.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,11 +27,9 @@ const std::string shell_help =
     "Options:\n"
     "  -h, --help  Print help\n";
 
+// The parser's own layout is pinned by its tests; these pin the messages and usage lines.
 std::string report(std::string_view message, std::string_view usage, std::string_view tip = {}) {
-    std::string text = "error: " + std::string(message) + "\n";
-    if (!tip.empty())
-        text += "\n  tip: " + std::string(tip) + "\n";
-    return text + "\nUsage: " + std::string(usage) + "\n\nFor more information, try '--help'.\n";
+    return cli::error_report(message, usage, tip);
 }
 
 TEST(ParseLine, CommandLines) {

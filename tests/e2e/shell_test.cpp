@@ -2,6 +2,8 @@
 #include "e2e/controller.h"
 #include "e2e/daemon.h"
 
+#include "cli/help.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,11 +19,9 @@ std::string unknown(std::string_view line) {
     return "Unknown command: " + std::string(line) + ". Type 'help' for available commands.\n";
 }
 
+// The parser's own layout is pinned by its tests; these pin the messages and usage lines.
 std::string report(std::string_view message, std::string_view usage, std::string_view tip = {}) {
-    std::string text = "error: " + std::string(message) + "\n";
-    if (!tip.empty())
-        text += "\n  tip: " + std::string(tip) + "\n";
-    return text + "\nUsage: " + std::string(usage) + "\n\nFor more information, try '--help'.\n";
+    return cli::error_report(message, usage, tip);
 }
 
 TEST(PipedShell, LinesAndTheirTexts) {
