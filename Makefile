@@ -1,6 +1,6 @@
 # The short commands: `make demo` runs the program against a daemon stand-in,
 # `make check` builds both test configurations and runs every test.
-.PHONY: deps demo check build package format clean
+.PHONY: deps demo check build package fuzz fuzz-smoke format clean
 
 deps:
 	./scripts/install-deps.sh
@@ -23,6 +23,13 @@ check: deps
 package: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target package
+
+# Every fuzz target for ten minutes (several at once); `make fuzz-smoke` for twenty seconds.
+fuzz: deps
+	./scripts/fuzz.sh 600
+
+fuzz-smoke: deps
+	./scripts/fuzz.sh 20
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -23,7 +23,9 @@ template <class T>
 bool same(const T& a, const T& b) {
     return a == b;
 }
-bool same(const json::Null&, const json::Null&) { return true; }
+bool same(const json::Null&, const json::Null&) {
+    return true;
+}
 
 template <class T>
 void check_reader(std::string_view text) {
@@ -70,6 +72,8 @@ constexpr std::array readers = {
 
 } // namespace
 
-std::span<const ApiReader> api_readers() { return readers; }
+std::span<const ApiReader> api_readers() {
+    return readers;
+}
 
 } // namespace fuzz

@@ -1,13 +1,13 @@
 // A whole response body through the client's answer checks: the first-bytes check, the
 // JSON-RPC envelope, then every typed reader of the controller API on the result.
 #include "api_readers.h"
-#include "json/quote.h"
-#include "json/read.h"
 #include "jsonrpc/answer.h"
 #include "jsonrpc/body_start.h"
 #include "property.h"
 #include "reader_message.h"
 #include "reference_json.h"
+#include "json/quote.h"
+#include "json/read.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The JSON pull reader against itself (tokens, skipping, raw text, typed reading) and against
 // the reference reader: each accepts exactly what the other accepts, with the same tokens.
-#include "json/number.h"
-#include "json/read.h"
-#include "json/reader.h"
 #include "property.h"
 #include "reader_message.h"
 #include "reference_json.h"
+#include "json/number.h"
+#include "json/read.h"
+#include "json/reader.h"
 
 #include <charconv>
 #include <cstddef>
@@ -112,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (reference.verdict) {
     case ReferenceParse::Verdict::Accepted:
         if (!tokens)
-            fuzz::violated("what the reference accepts is accepted",
-                           tokens.error().message);
+            fuzz::violated("what the reference accepts is accepted", tokens.error().message);
         fuzz::require(*tokens == reference.tokens, "the tokens are the reference's tokens");
         break;
     case ReferenceParse::Verdict::Rejected:

@@ -12,9 +12,12 @@
 namespace {
 
 constexpr std::array<std::string_view, 7> failures = {
-    "relative URL without a base", "empty host",
-    "invalid port number",         "invalid IPv4 address",
-    "invalid IPv6 address",        "invalid domain character",
+    "relative URL without a base",
+    "empty host",
+    "invalid port number",
+    "invalid IPv4 address",
+    "invalid IPv6 address",
+    "invalid domain character",
     "invalid international domain name",
 };
 
@@ -45,8 +48,7 @@ void check_accepted(const url::Url& u) {
     std::string href = u.href();
     fuzz::require(valid_scheme(u.scheme), "the scheme is lower case and well formed");
     fuzz::require(printable_ascii(href), "the serialization is printable ASCII");
-    fuzz::require(!u.port || u.port != url::default_port(u.scheme),
-                  "a default port is not kept");
+    fuzz::require(!u.port || u.port != url::default_port(u.scheme), "a default port is not kept");
     fuzz::require(u.port_or_default() == (u.port ? u.port : url::default_port(u.scheme)),
                   "the port or else the scheme's default");
     if (u.special()) {

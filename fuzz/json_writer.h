@@ -15,7 +15,7 @@
 namespace fuzz {
 
 struct WriteForm {
-    bool records_as_arrays = false; // a record as the array of its field values
+    bool records_as_arrays = false;   // a record as the array of its field values
     bool variants_as_objects = false; // an enumerator as {"Name":null}
     bool ascii_only = false;          // every other character as a \u escape
 };
@@ -29,7 +29,9 @@ inline void write_value(std::string& out, std::uint64_t value, const WriteForm&)
 inline void write_value(std::string& out, const std::string& value, const WriteForm& form) {
     write_string(out, value, form.ascii_only);
 }
-inline void write_value(std::string& out, const json::Null&, const WriteForm&) { out += "null"; }
+inline void write_value(std::string& out, const json::Null&, const WriteForm&) {
+    out += "null";
+}
 
 template <class T>
 void write_value(std::string& out, const std::optional<T>& value, const WriteForm& form);

@@ -16,7 +16,9 @@ void print_line(std::string_view label, std::string_view text) {
 
 } // namespace
 
-std::string shown(std::string_view text) { return "\"" + json::quoted(text) + "\""; }
+std::string shown(std::string_view text) {
+    return "\"" + json::quoted(text) + "\"";
+}
 
 void violated(std::string_view property, std::string_view detail) {
     print_line("property violated: ", property);

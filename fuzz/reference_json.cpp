@@ -50,9 +50,7 @@ struct Recorder {
     bool on_uint64(std::uint64_t, bj::string_view s, bj::error_code&) {
         return add(TokenKind::Number, s);
     }
-    bool on_double(double, bj::string_view s, bj::error_code&) {
-        return add(TokenKind::Number, s);
-    }
+    bool on_double(double, bj::string_view s, bj::error_code&) { return add(TokenKind::Number, s); }
     bool on_bool(bool b, bj::error_code&) { return add(b ? TokenKind::True : TokenKind::False); }
     bool on_null(bj::error_code&) { return add(TokenKind::Null); }
     bool on_comment_part(bj::string_view, bj::error_code&) { return false; }

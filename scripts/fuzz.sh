@@ -98,8 +98,10 @@ done
 for target in "${targets[@]}"; do
     [[ $(cat "$build/logs/$target.status" 2>/dev/null) == 0 ]] && continue
     echo
-    echo "=== $target: the end of $build/logs/$target.log"
-    grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse|INITED)' "$build/logs/$target.log" | tail -n 40
+    echo "=== $target: $build/logs/$target.log"
+    grep -E '^(property violated|detail):|ERROR:|SUMMARY:' "$build/logs/$target.log" || true
+    echo "--- its end:"
+    grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse|INITED)' "$build/logs/$target.log" | tail -n 30
     echo "=== kept inputs:"
     ls -1 "$build/artifacts/$target/" 2>/dev/null || true
 done

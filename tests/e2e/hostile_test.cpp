@@ -1,0 +1,279 @@
+// Hostile daemons against the built program, in one-shot mode and in the shell: each reply
+// ends its call with its own error and nothing on standard output, the process stays under
+// its memory cap and within its time limit, and the shell's next command works.
+#include "e2e/credentials.h"
+#include "e2e/daemon.h"
+#include "e2e/measured.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+const std::string failed = "Command failed with error: ";
+const std::string greeting = "TRELK Control Shell - Type 'help' for commands, 'quit' to exit\n\n";
+const std::string peers = "Connected to 3 peers\n";
+const std::string good_result = R"({"connections":3})";
+
+std::string answer(std::string_view id, std::string_view result) {
+    return R"({"jsonrpc":"2.0","id":)" + std::string(id) + R"(,"result":)" + std::string(result) +
+           "}";
+}
+
+std::string head(std::string_view lines) {
+    return "HTTP/1.1 200 OK\r\n" + std::string(lines) + "\r\n";
+}
+
+// A failure of the client's own, with its text once more as the only cause.
+std::string parse_error(std::string_view message) {
+    return failed + "Parse error: " + std::string(message) + "\n\nCaused by:\n    " +
+           std::string(message) + "\n";
+}
+
+std::string lost_connection() {
+    return failed + "client error (SendRequest)\n\nCaused by:\n    connection closed before "
+                    "message completed\n";
+}
+
+std::string send_failure(std::string_view cause) {
+    return failed + "client error (SendRequest)\n\nCaused by:\n    " + std::string(cause) + "\n";
+}
+
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string gzip_of_good_answer() {
+    // `{"jsonrpc":"2.0","id":0,"result":{"connections":3}}` compressed by gzip.
+    static constexpr unsigned char bytes[] = {
+        0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xab, 0x56, 0xca, 0x2a,
+        0xce, 0xcf, 0x2b, 0x2a, 0x48, 0x56, 0xb2, 0x52, 0x32, 0xd2, 0x33, 0x50, 0xd2, 0x51,
+        0xca, 0x4c, 0x51, 0xb2, 0x32, 0xd0, 0x51, 0x2a, 0x4a, 0x2d, 0x2e, 0xcd, 0x29, 0x51,
+        0xb2, 0xaa, 0x56, 0x4a, 0xce, 0xcf, 0xcb, 0x4b, 0x4d, 0x2e, 0xc9, 0xcc, 0xcf, 0x2b,
+        0x56, 0xb2, 0x32, 0xae, 0xad, 0x05, 0x00, 0x62, 0x6f, 0x2f, 0x31, 0x34, 0x00, 0x00,
+        0x00};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+struct Row {
+    std::string name;
+    peer::Step first; // the reply to the first request
+    std::string command;
+    std::string out; // standard output of the one command
+    std::string err; // its standard error; empty for a reply that is read normally
+    Program program = Program::Normal;
+};
+
+// Rows whose daemon is a scripted peer.
+std::vector<Row> rows() {
+    const std::string good = answer("0", good_result);
+    const std::string content_type = "Content-Type: application/json\r\n";
+    std::vector<Row> table = {
+        {"a body dripped a byte at a time", peer::with(peer::drip(head("Content-Length: 300\r\n") + std::string(300, ' '), 1, 20ms)),
+         "active-connections", "", failed + "Request timeout\n", Program::ShortLimit},
+        {"silence", peer::with(peer::silence()), "active-connections", "",
+         failed + "Request timeout\n", Program::ShortLimit},
+        {"Content-Length longer than the body, then silence",
+         peer::with(peer::raw(head(content_type + "Content-Length: 200\r\n") + good)),
+         "active-connections", "", failed + "Request timeout\n", Program::ShortLimit},
+        {"Content-Length longer than the body, then close",
+         peer::with(peer::raw(head(content_type + "Content-Length: 200\r\n") + good, true)),
+         "active-connections", "", lost_connection()},
+        {"Content-Length shorter than the body",
+         peer::with(peer::raw(head(content_type + "Content-Length: 20\r\n") + good)),
+         "active-connections", "", parse_error("the value is incomplete at line 1 column 20")},
+        {"closed without an answer", peer::with(peer::close()), "active-connections", "",
+         lost_connection()},
+        {"a close-delimited HTTP/1.0 body",
+         peer::with(peer::raw("HTTP/1.0 200 OK\r\n" + content_type + "\r\n" + good, true)),
+         "active-connections", peers, ""},
+        {"a close-delimited HTTP/1.0 body cut short",
+         peer::with(peer::raw("HTTP/1.0 200 OK\r\n" + content_type + "\r\n" + good.substr(0, 30),
+                              true)),
+         "active-connections", "", parse_error("the value is incomplete at line 1 column 30")},
+        {"100 MiB of chunked data", peer::with(peer::growing(100 << 20)), "active-connections",
+         "", failed + "The HTTP message was too big\n"},
+        {"a length announced one byte above the cap",
+         peer::with(peer::raw(head(content_type + "Content-Length: 10485761\r\n"))),
+         "active-connections", "", failed + "The HTTP message was too big\n"},
+        {"a million-deep nesting", peer::echo_result(nested(1'000'000)), "active-connections",
+         "", parse_error("recursion limit exceeded at line 1 column 161")},
+        {"invalid UTF-8 inside a string", peer::echo_result("{\"peer_id\":\"ab\xc3\x28\"}"),
+         "peer-id", "", parse_error("invalid UTF-8 in string at line 1 column 48")},
+        {"a NUL byte inside a string", peer::echo_result(std::string("{\"peer_id\":\"a\0b\"}", 18)),
+         "peer-id", "",
+         parse_error("control character (\\u0000-\\u001F) found while parsing a string at line 1 "
+                     "column 47")},
+        {"a NUL byte before the body", peer::with(peer::json(std::string(1, '\0') + good)),
+         "active-connections", "", failed + "Malformed request\n"},
+        {"an escaped NUL inside a string", peer::echo_result(R"({"peer_id":"a\u0000b"})"),
+         "peer-id",
+         "Peer IDs are used to identify peers within the P2P network.\n"
+         "They are effectively the hash of your public key and are used for end-to-end "
+         "encryption of network traffic.\n\nYour Peer ID is: " +
+             std::string("a\0b\n", 4),
+         ""},
+        {"an unrequested Content-Encoding on gzip data",
+         peer::with(peer::raw(head(content_type + "Content-Encoding: gzip\r\nContent-Length: " +
+                                   std::to_string(gzip_of_good_answer().size()) + "\r\n") +
+                              gzip_of_good_answer())),
+         "active-connections", "", failed + "Malformed request\n"},
+        {"an unrequested Content-Encoding on plain data",
+         peer::with(peer::raw(head(content_type + "Content-Encoding: gzip\r\nContent-Length: " +
+                                   std::to_string(good.size()) + "\r\n") +
+                              good)),
+         "active-connections", peers, ""},
+        {"a flood of header lines", peer::with(peer::raw(head([] {
+             std::string lines;
+             for (int i = 0; i < 20'000; ++i)
+                 lines += "X-Flood-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
+             return lines;
+         }()))),
+         "active-connections", "", send_failure("?")},
+        {"one header line of a mebibyte",
+         peer::with(peer::raw(head("X-Flood: " + std::string(1 << 20, 'f') + "\r\n"))),
+         "active-connections", "", send_failure("?")},
+        {"a garbage status line", peer::with(peer::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n")),
+         "active-connections", "", send_failure("?")},
+        {"a status line without a number", peer::with(peer::raw("HTTP/1.1 OK\r\n\r\n" + good)),
+         "active-connections", "", send_failure("?")},
+        {"another request's identifier", peer::with(peer::result("1", good_result)),
+         "active-connections", "", failed + "request ID=1 is not a pending call\n"},
+        {"the identifier as a string", peer::with(peer::result("\"0\"", good_result)),
+         "active-connections", "", failed + "request ID=0 is not a pending call\n"},
+    };
+    return table;
+}
+
+// Runs one command against `url` and checks what each stream got.
+void expect_one_command(const Row& row, const std::string& url) {
+    Measured run = run_controller(row.program, {"--url", url, row.command});
+    EXPECT_EQ(run.outcome.out, row.out);
+    EXPECT_EQ(run.outcome.err, row.err);
+    EXPECT_EQ(run.outcome.status, row.err.empty() ? 0 : 1);
+    expect_no_secret(run.outcome);
+    expect_within_memory_cap(run);
+    std::printf("[ measured ] %s: peak RSS %ld KiB, %lld ms\n", row.name.c_str(), run.peak_kib,
+                static_cast<long long>(run.elapsed.count()));
+}
+
+// The shell: the hostile reply to the first line, then a good answer to the second.
+void expect_shell_goes_on(const Row& row, const std::string& url) {
+    Measured run = run_controller(row.program, {"--url", url},
+                                  row.command + "\nactive-connections\n");
+    EXPECT_EQ(run.outcome.out, greeting + row.out + peers + "^D\n");
+    EXPECT_EQ(run.outcome.err, row.err);
+    EXPECT_EQ(run.outcome.status, 0);
+    expect_no_secret(run.outcome);
+}
+
+TEST(HostileDaemon, OneShot) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        Daemon daemon(peer::sequence({row.first}));
+        expect_one_command(row, with_credentials(daemon.peer->port()));
+    }
+}
+
+TEST(HostileDaemon, Shell) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        Daemon daemon(peer::sequence({row.first, peer::echo_result(good_result)}));
+        expect_shell_goes_on(row, with_credentials(daemon.peer->port()));
+    }
+}
+
+// A daemon whose first connection is reset in the middle of its answer's body; later
+// connections get a good answer.
+class ResettingPeer {
+public:
+    ResettingPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "cannot listen";
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ResettingPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    void serve() {
+        for (int connection = 0;; ++connection) {
+            int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            auto request = read_request(fd);
+            if (request && connection == 0) {
+                send(fd, head("Content-Type: application/json\r\nContent-Length: 200\r\n") +
+                             R"({"jsonrpc":"2.0",)");
+                linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            } else if (request) {
+                send(fd, peer::result(request->id_json(), good_result).bytes);
+            }
+            ::close(fd);
+        }
+    }
+    static std::optional<peer::Request> read_request(int fd) {
+        std::string buffer;
+        char chunk[4096];
+        while (true) {
+            auto end = buffer.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                auto request = peer::parse_head(std::string_view(buffer).substr(0, end + 4));
+                auto length = request ? peer::content_length(*request) : std::nullopt;
+                if (length && buffer.size() >= end + 4 + *length) {
+                    request->body = buffer.substr(end + 4, *length);
+                    return request;
+                }
+            }
+            ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                return std::nullopt;
+            buffer.append(chunk, std::size_t(got));
+        }
+    }
+    static void send(int fd, std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return;
+            bytes.remove_prefix(std::size_t(sent));
+        }
+    }
+
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+TEST(HostileDaemon, ResetInTheMiddleOfTheBody) {
+    Row row{"a reset in the middle of the body", nullptr, "active-connections", "",
+            send_failure("?")};
+    {
+        ResettingPeer daemon;
+        expect_one_command(row, with_credentials(daemon.port()));
+    }
+    ResettingPeer daemon;
+    expect_shell_goes_on(row, with_credentials(daemon.port()));
+}
+
+} // namespace
