@@ -74,6 +74,13 @@ std::future<error::Result<std::vector<Swap>>> Controller::get_swaps() {
     return call<std::vector<Swap>>(caller_, method::get_swaps);
 }
 
+std::future<error::Result<void>> Controller::for_each_swap(SwapSink& sink) {
+    return caller_.call(method::get_swaps, [&sink](std::string_view result) {
+        sink.start(result.size());
+        return json::read_each<Swap>(result, [&sink](const Swap& swap) { sink.add(swap); });
+    });
+}
+
 std::future<error::Result<RegistrationStatusResponse>> Controller::registration_status() {
     return call<RegistrationStatusResponse>(caller_, method::registration_status);
 }

@@ -73,6 +73,29 @@ TEST(Controller, EachOperationCallsItsMethodAndReadsItsResult) {
     EXPECT_EQ(caller.calls, std::vector<std::string>(method::all.begin(), method::all.end()));
 }
 
+TEST(Controller, SwapsOneByOneAreTheList) {
+    struct Gathered final : SwapSink {
+        std::size_t length = 0;
+        std::vector<Swap> swaps;
+        void start(std::size_t result_length) override { length = result_length; }
+        void add(const Swap& swap) override { swaps.push_back(swap); }
+    };
+    const std::string list = R"([{"id": "i", "state": "s"}, {"state": "t", "id": "j"}])";
+    FakeCaller caller;
+    caller.results = {{"get_swaps", list}};
+    Controller api(caller);
+    Gathered sink;
+    ASSERT_TRUE(api.for_each_swap(sink).get());
+    EXPECT_EQ(sink.length, list.size());
+    EXPECT_EQ(sink.swaps, api.get_swaps().get().value());
+    EXPECT_EQ(caller.calls, (std::vector<std::string>{"get_swaps", "get_swaps"}));
+
+    caller.results = {{"get_swaps", R"([{"id": "i", "state": "s"}, {"id": "j"}])"}};
+    auto failed = api.for_each_swap(sink).get();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), api.get_swaps().get().error());
+}
+
 TEST(Controller, FailuresPassThroughUnchanged) {
     FakeCaller caller;
     caller.results = {{"check_connection", "{}"}, {"get_swaps", R"({"swaps": []})"}};

@@ -51,6 +51,20 @@ void check_reader(std::string_view text) {
     }
 }
 
+// The list of Swap read one by one, without keeping it, fails where the whole list fails and
+// sees the same swaps.
+void check_swaps_one_by_one(std::string_view text) {
+    std::vector<api::Swap> seen;
+    auto each =
+        json::read_each<api::Swap>(text, [&](const api::Swap& swap) { seen.push_back(swap); });
+    auto whole = json::read<std::vector<api::Swap>>(text);
+    if (whole)
+        require(each && seen == *whole, "swaps read one by one are the swaps of the whole list");
+    else
+        require(!each && each.error() == whole.error(),
+                "swaps read one by one fail as the whole list fails");
+}
+
 template <class T>
 constexpr ApiReader entry(std::string_view name) {
     return {name, check_reader<T>};
@@ -68,6 +82,7 @@ constexpr std::array readers = {
     entry<api::ActiveConnectionsResponse>("ActiveConnectionsResponse"),
     entry<std::vector<api::Swap>>("Vec<Swap>"),
     entry<api::RegistrationStatusResponse>("RegistrationStatusResponse"),
+    ApiReader{"Vec<Swap> one by one", check_swaps_one_by_one},
 };
 
 } // namespace

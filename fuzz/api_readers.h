@@ -13,7 +13,7 @@ struct ApiReader {
     void (*check)(std::string_view text);
 };
 
-// The null-only reader, every result record, and the list of Swap.
+// The null-only reader, every result record, the list of Swap, and that list read one by one.
 std::span<const ApiReader> api_readers();
 
 } // namespace fuzz

@@ -7,7 +7,8 @@
 #
 # The seeds in fuzz/corpus/<target> are read only; what a run finds goes to a working corpus in
 # build/fuzz/corpus/<target>, kept for later runs. FUZZ_JOBS sets how many targets run at once
-# (default: the number of cores); FUZZ_CXX the compiler (default: clang++-16).
+# (default: the number of cores); FUZZ_CXX the compiler (default: clang++-16); FUZZ_FLAGS adds
+# libFuzzer options, e.g. FUZZ_FLAGS=-use_value_profile=1.
 set -euo pipefail
 
 seconds=${1:-20}
@@ -53,7 +54,7 @@ run_target() {
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -dict="$(dictionary "$target")" -artifact_prefix="$artifacts" \
-        "$work" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 || status=$?
+        ${FUZZ_FLAGS:-} "$work" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 || status=$?
     echo "$status" >"$build/logs/$target.status"
 }
 

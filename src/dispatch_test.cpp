@@ -55,4 +55,16 @@ TEST(CommandTable, RendersOnlyAWholeAnswer) {
               "The restore height of the internal Monero wallet is 7\n");
 }
 
+TEST(CommandTable, SwapsRenderedAsReadMakeTheListsText) {
+    FakeCaller caller;
+    api::Controller controller(caller);
+    const CommandRow& row = command_row(Cmd::GetSwaps);
+    caller.result = R"([{"id":"a","state":"Done"},["b","Btc redeemed"],{"state":"x\u00e9","id":"c"}])";
+    EXPECT_EQ(row.run(controller).value(), "a: Done\nb: Btc redeemed\nc: x\u00e9\n");
+    caller.result = " [ ] ";
+    EXPECT_EQ(row.run(controller).value(), "No swaps found\n");
+    caller.result = R"([{"id":"a","state":"Done"},{"id":"b"}])";
+    EXPECT_EQ(row.run(controller).error().message, "missing field `state` at line 1 column 37");
+}
+
 } // namespace

@@ -18,6 +18,29 @@ void append_quoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+constexpr std::string_view no_swaps = "No swaps found\n";
+
+void append_swap(std::string& out, const api::Swap& swap) {
+    out += swap.id;
+    out += ": ";
+    out += swap.state;
+    out += '\n';
+}
+
+class SwapLines final : public api::SwapSink {
+public:
+    // A swap's line is never longer than its JSON text ({"id":"","state":""} or ["",""]
+    // around the same or longer strings), so the lines fit in the result's length.
+    void start(std::size_t result_length) override { text.reserve(result_length); }
+    void add(const api::Swap& swap) override {
+        append_swap(text, swap);
+        ++count;
+    }
+
+    std::string text;
+    std::size_t count = 0;
+};
+
 } // namespace
 
 void render(std::string& out) {
@@ -83,13 +106,18 @@ void render(std::string& out, const api::ActiveConnectionsResponse& answer) {
 
 void render(std::string& out, const std::vector<api::Swap>& swaps) {
     if (swaps.empty())
-        out += "No swaps found\n";
-    for (const api::Swap& swap : swaps) {
-        out += swap.id;
-        out += ": ";
-        out += swap.state;
-        out += '\n';
-    }
+        out += no_swaps;
+    for (const api::Swap& swap : swaps)
+        append_swap(out, swap);
+}
+
+template <>
+error::Result<std::string> run<&api::Controller::get_swaps>(api::Controller& controller) {
+    SwapLines lines;
+    TRY(controller.for_each_swap(lines).get());
+    if (lines.count == 0)
+        lines.text += no_swaps;
+    return std::move(lines.text);
 }
 
 void render(std::string& out, const api::RegistrationStatusResponse& answer) {

@@ -35,3 +35,8 @@ error::Result<std::string> run(api::Controller& controller) {
         render(out, *answer);
     return out;
 }
+
+// get-swaps renders each swap as it is read, so that the list itself is never held; the text
+// is the same as render(out, swaps) makes of the whole list.
+template <>
+error::Result<std::string> run<&api::Controller::get_swaps>(api::Controller& controller);

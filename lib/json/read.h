@@ -60,6 +60,13 @@ struct Raw {
 template <class T>
 error::Result<T> read(std::string_view text);
 
+// Reads a whole JSON text that is a sequence of T as read<std::vector<T>> does, with the same
+// failures, but hands each element to `each(const T&)` as soon as it is read instead of keeping
+// the sequence; `each` may have seen elements before a failure. The element is one object
+// refilled each time (its strings keep their buffers), so a record's fields must be required.
+template <class T, class Each>
+error::Result<void> read_each(std::string_view text, Each&& each);
+
 // --- Failures for readers of one's own -----------------------------------------------------
 
 // "invalid type: <next value>, expected <expected>". A scalar is consumed to describe it; a map
@@ -308,6 +315,30 @@ error::Result<T> read(std::string_view text) {
     TRY(Read<T>::read(reader, value));
     TRY(reader.finish());
     return value;
+}
+
+template <class T>
+constexpr bool every_field_required() {
+    if constexpr (requires { schema_of<T>().keys; }) {
+        for (const FieldInfo& field : schema_of<T>().keys)
+            if (field.presence != Presence::Required)
+                return false;
+    }
+    return true;
+}
+
+template <class T, class Each>
+error::Result<void> read_each(std::string_view text, Each&& each) {
+    static_assert(every_field_required<T>(), "a field left out would keep its last value");
+    Reader reader(text);
+    TRY(begin_sequence(reader));
+    T element{};
+    while (!TRY(end_of_sequence(reader))) {
+        TRY(Read<T>::read(reader, element));
+        each(std::as_const(element));
+    }
+    TRY(reader.finish());
+    return {};
 }
 
 } // namespace json

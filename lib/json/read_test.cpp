@@ -176,6 +176,29 @@ TEST(Read, ListsKeepOrderAndFailWhole) {
     EXPECT_EQ(error_of<std::vector<std::string>>(R"(["a",])"), "trailing comma at line 1 column 6");
 }
 
+TEST(Read, EachElementAsReadAgreesWithTheWholeList) {
+    using shapes::Tag;
+    const std::string_view texts[] = {
+        R"([{"name": "a"}, ["b"], {"name": "a long name that needs a buffer"}, {"name": "c"}])",
+        "[]",
+        R"({"tags": []})",
+        R"([{"name": "a"}, {"name": 1}])",
+        R"([{"name": "a"}, {}])",
+        R"([{"name": "a"}] [])",
+        R"([{"name": "a"},])",
+    };
+    for (std::string_view text : texts) {
+        std::vector<Tag> seen;
+        auto each = json::read_each<Tag>(text, [&](const Tag& tag) { seen.push_back(tag); });
+        auto whole = json::read<std::vector<Tag>>(text);
+        ASSERT_EQ(each.has_value(), whole.has_value()) << text;
+        if (whole)
+            EXPECT_EQ(seen, *whole) << text;
+        else
+            EXPECT_EQ(each.error(), whole.error()) << text;
+    }
+}
+
 TEST(Read, NullOnly) {
     EXPECT_TRUE(json::read<json::Null>(" null "));
     EXPECT_EQ(error_of<json::Null>("{}"), "invalid type: map, expected unit at line 1 column 0");

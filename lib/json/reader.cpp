@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace json {
 
@@ -44,6 +50,45 @@ constexpr std::array<TokenKind, 256> value_starts = [] {
     table['n'] = TokenKind::Null;
     return table;
 }();
+
+// The end of the plain bytes from `pos` on: where the first quote, backslash, control byte or
+// non-ASCII byte is, or `size`. Sixteen bytes at a time with SSE2, where a signed comparison
+// below 0x20 flags control and non-ASCII bytes at once; else eight at a time, a byte flagged by
+// the sign bit of one of four per-byte tests (a borrow between bytes only follows a flagged one).
+std::size_t plain_run_end(const char* data, std::size_t pos, std::size_t size) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; pos + 16 <= size; pos += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        __m128i flagged = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmplt_epi8(bytes, space));
+        if (int mask = _mm_movemask_epi8(flagged))
+            return pos + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t signs = 0x8080808080808080u;
+        for (; pos + 8 <= size; pos += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + pos, 8);
+            std::uint64_t quote_bytes = word ^ (ones * '"');
+            std::uint64_t backslash_bytes = word ^ (ones * '\\');
+            std::uint64_t flagged = ((word - ones * 0x20) & ~word) |
+                                    ((quote_bytes - ones) & ~quote_bytes) |
+                                    ((backslash_bytes - ones) & ~backslash_bytes) | word;
+            flagged &= signs;
+            if (flagged)
+                return pos + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
+        }
+    }
+    while (pos < size && string_bytes[static_cast<unsigned char>(data[pos])] == StringByte::Plain)
+        ++pos;
+    return pos;
+}
 
 struct Utf8Lead {
     std::uint8_t length;    // 0: not a lead byte
@@ -306,25 +351,126 @@ error::Result<void> Reader::skip_value() {
     case TokenKind::Key:
     case TokenKind::End:
         return fail("expected value");
+    case TokenKind::String:
+        // Checked but not decoded: nobody looks at the text.
+        peeked_.reset();
+        TRY(scan_string<false>());
+        after_value();
+        return {};
     default:
         break;
     }
     std::size_t base = depth_;
-    do {
-        kind = TRY(peek());
-        if (kind == TokenKind::String || kind == TokenKind::Key) {
-            // Checked but not decoded: nobody looks at the text.
-            peeked_.reset();
-            TRY(scan_string<false>());
-            if (kind == TokenKind::Key)
-                state_ = State::Colon;
-            else
-                after_value();
-        } else {
-            TRY(next());
-        }
-    } while (depth_ > base);
+    TRY(next());
+    if (depth_ > base)
+        TRY(skip_inside(base));
     return {};
+}
+
+// The tokens that peek() and next() would take one at a time, with the same checks and
+// failures, in one loop: a large result is skipped before it is read.
+error::Result<void> Reader::skip_inside(std::size_t base) {
+    const std::size_t size = text_.size();
+    for (;;) {
+        skip_whitespace();
+        bool at_end = pos_ >= size;
+        char c = at_end ? '\0' : text_[pos_];
+        bool key = false;
+        switch (state_) {
+        case State::FirstKeyOrEnd:
+            if (at_end)
+                return fail("EOF while parsing an object");
+            if (c != '}' && c != '"')
+                return fail_at_byte("key must be a string");
+            key = c == '"';
+            break;
+        case State::FirstValueOrEnd:
+            break;
+        case State::Colon:
+            if (at_end)
+                return fail("EOF while parsing an object");
+            if (c != ':')
+                return fail_at_byte("expected `:`");
+            ++pos_;
+            skip_whitespace();
+            c = '\0'; // a value follows
+            break;
+        case State::AfterValue:
+            if (in_object()) {
+                if (at_end)
+                    return fail("EOF while parsing an object");
+                if (c == '}')
+                    break;
+                if (c != ',')
+                    return fail_at_byte("expected `,` or `}`");
+                ++pos_;
+                skip_whitespace();
+                if (pos_ >= size)
+                    return fail("EOF while parsing an object");
+                if (text_[pos_] == '}')
+                    return fail_at_byte("trailing comma");
+                if (text_[pos_] != '"')
+                    return fail_at_byte("key must be a string");
+                key = true;
+            } else {
+                if (at_end)
+                    return fail("EOF while parsing a list");
+                if (c == ']')
+                    break;
+                if (c != ',')
+                    return fail_at_byte("expected `,` or `]`");
+                ++pos_;
+                skip_whitespace();
+                if (pos_ < size && text_[pos_] == ']')
+                    return fail_at_byte("trailing comma");
+                c = '\0';
+            }
+            break;
+        case State::Value:
+            break;
+        }
+        if (key) {
+            TRY(scan_string<false>());
+            state_ = State::Colon;
+            continue;
+        }
+        if (c == (in_object() ? '}' : ']')) {
+            ++pos_;
+            pop();
+            after_value();
+            if (depth_ == base)
+                return {};
+            continue;
+        }
+        switch (TRY(classify_value())) {
+        case TokenKind::ObjectBegin:
+        case TokenKind::ArrayBegin: {
+            bool object = text_[pos_] == '{';
+            ++pos_;
+            TRY(push(object));
+            state_ = object ? State::FirstKeyOrEnd : State::FirstValueOrEnd;
+            continue;
+        }
+        case TokenKind::String:
+            TRY(scan_string<false>());
+            break;
+        case TokenKind::Number:
+            TRY(scan_number());
+            break;
+        case TokenKind::True:
+            TRY(scan_literal("true"));
+            break;
+        case TokenKind::False:
+            TRY(scan_literal("false"));
+            break;
+        case TokenKind::Null:
+            TRY(scan_literal("null"));
+            break;
+        default:
+            break;
+        }
+        after_value();
+    }
 }
 
 error::Result<std::string_view> Reader::raw_value() {
@@ -401,9 +547,7 @@ error::Result<std::string_view> Reader::scan_string() {
     const std::size_t size = text_.size();
     const char* data = text_.data();
     for (;;) {
-        while (pos_ < size &&
-               string_bytes[static_cast<unsigned char>(data[pos_])] == StringByte::Plain)
-            ++pos_;
+        pos_ = plain_run_end(data, pos_, size);
         if (pos_ >= size)
             return fail("EOF while parsing a string");
         switch (string_bytes[static_cast<unsigned char>(data[pos_])]) {

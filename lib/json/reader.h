@@ -72,6 +72,7 @@ private:
     enum class State : std::uint8_t { Value, FirstKeyOrEnd, FirstValueOrEnd, Colon, AfterValue };
 
     error::Result<TokenKind> classify_value();
+    error::Result<void> skip_inside(std::size_t base);
     error::Result<void> push(bool object);
     void pop();
     void after_value();

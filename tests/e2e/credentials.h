@@ -13,8 +13,8 @@ inline constexpr std::string_view user = "operator";
 inline constexpr std::string_view password = "s3cr3t-pass";
 
 inline std::string with_credentials(std::uint16_t port) {
-    return "http://" + std::string(user) + ":" + std::string(password) + "@127.0.0.1:" +
-           std::to_string(port) + "/";
+    return "http://" + std::string(user) + ":" + std::string(password) +
+           "@127.0.0.1:" + std::to_string(port) + "/";
 }
 
 // Neither the password nor the authorization header's encoding of it reaches any output.

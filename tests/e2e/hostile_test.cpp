@@ -46,6 +46,11 @@ std::string send_failure(std::string_view cause) {
     return failed + "client error (SendRequest)\n\nCaused by:\n    " + std::string(cause) + "\n";
 }
 
+const std::string peer_id_lines =
+    "Peer IDs are used to identify peers within the P2P network.\n"
+    "They are effectively the hash of your public key and are used for end-to-end encryption of "
+    "network traffic.\n\nYour Peer ID is: ";
+
 std::string nested(std::size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
@@ -53,12 +58,11 @@ std::string nested(std::size_t depth) {
 std::string gzip_of_good_answer() {
     // `{"jsonrpc":"2.0","id":0,"result":{"connections":3}}` compressed by gzip.
     static constexpr unsigned char bytes[] = {
-        0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xab, 0x56, 0xca, 0x2a,
-        0xce, 0xcf, 0x2b, 0x2a, 0x48, 0x56, 0xb2, 0x52, 0x32, 0xd2, 0x33, 0x50, 0xd2, 0x51,
-        0xca, 0x4c, 0x51, 0xb2, 0x32, 0xd0, 0x51, 0x2a, 0x4a, 0x2d, 0x2e, 0xcd, 0x29, 0x51,
-        0xb2, 0xaa, 0x56, 0x4a, 0xce, 0xcf, 0xcb, 0x4b, 0x4d, 0x2e, 0xc9, 0xcc, 0xcf, 0x2b,
-        0x56, 0xb2, 0x32, 0xae, 0xad, 0x05, 0x00, 0x62, 0x6f, 0x2f, 0x31, 0x34, 0x00, 0x00,
-        0x00};
+        0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xab, 0x56, 0xca, 0x2a, 0xce,
+        0xcf, 0x2b, 0x2a, 0x48, 0x56, 0xb2, 0x52, 0x32, 0xd2, 0x33, 0x50, 0xd2, 0x51, 0xca, 0x4c,
+        0x51, 0xb2, 0x32, 0xd0, 0x51, 0x2a, 0x4a, 0x2d, 0x2e, 0xcd, 0x29, 0x51, 0xb2, 0xaa, 0x56,
+        0x4a, 0xce, 0xcf, 0xcb, 0x4b, 0x4d, 0x2e, 0xc9, 0xcc, 0xcf, 0x2b, 0x56, 0xb2, 0x32, 0xae,
+        0xad, 0x05, 0x00, 0xbe, 0xb3, 0xe0, 0x82, 0x33, 0x00, 0x00, 0x00};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -74,9 +78,14 @@ struct Row {
 // Rows whose daemon is a scripted peer.
 std::vector<Row> rows() {
     const std::string good = answer("0", good_result);
+    const std::string big(9 << 20, 'x');
     const std::string content_type = "Content-Type: application/json\r\n";
     std::vector<Row> table = {
-        {"a body dripped a byte at a time", peer::with(peer::drip(head("Content-Length: 300\r\n") + std::string(300, ' '), 1, 20ms)),
+        // The head takes under a second; the body would take six.
+        {"a body dripped a byte at a time",
+         peer::with(peer::drip(head("Content-Length: 300\r\n") + good +
+                                   std::string(300 - good.size(), ' '),
+                               1, 20ms)),
          "active-connections", "", failed + "Request timeout\n", Program::ShortLimit},
         {"silence", peer::with(peer::silence()), "active-connections", "",
          failed + "Request timeout\n", Program::ShortLimit},
@@ -88,25 +97,27 @@ std::vector<Row> rows() {
          "active-connections", "", lost_connection()},
         {"Content-Length shorter than the body",
          peer::with(peer::raw(head(content_type + "Content-Length: 20\r\n") + good)),
-         "active-connections", "", parse_error("the value is incomplete at line 1 column 20")},
+         "active-connections", "", parse_error("EOF while parsing a string at line 1 column 20")},
         {"closed without an answer", peer::with(peer::close()), "active-connections", "",
          lost_connection()},
         {"a close-delimited HTTP/1.0 body",
          peer::with(peer::raw("HTTP/1.0 200 OK\r\n" + content_type + "\r\n" + good, true)),
          "active-connections", peers, ""},
         {"a close-delimited HTTP/1.0 body cut short",
-         peer::with(peer::raw("HTTP/1.0 200 OK\r\n" + content_type + "\r\n" + good.substr(0, 30),
-                              true)),
-         "active-connections", "", parse_error("the value is incomplete at line 1 column 30")},
-        {"100 MiB of chunked data", peer::with(peer::growing(100 << 20)), "active-connections",
-         "", failed + "The HTTP message was too big\n"},
+         peer::with(
+             peer::raw("HTTP/1.0 200 OK\r\n" + content_type + "\r\n" + good.substr(0, 30), true)),
+         "active-connections", "", parse_error("EOF while parsing a string at line 1 column 30")},
+        {"100 MiB of chunked data", peer::with(peer::growing(100 << 20)), "active-connections", "",
+         failed + "The HTTP message was too big\n"},
         {"a length announced one byte above the cap",
          peer::with(peer::raw(head(content_type + "Content-Length: 10485761\r\n"))),
          "active-connections", "", failed + "The HTTP message was too big\n"},
-        {"a million-deep nesting", peer::echo_result(nested(1'000'000)), "active-connections",
-         "", parse_error("recursion limit exceeded at line 1 column 161")},
+        {"a million-deep nesting", peer::echo_result(nested(1'000'000)), "active-connections", "",
+         parse_error("recursion limit exceeded at line 1 column 161")},
+        {"a 9 MiB string", peer::echo_result(R"({"peer_id":")" + big + R"("})"), "peer-id",
+         peer_id_lines + big + "\n", ""},
         {"invalid UTF-8 inside a string", peer::echo_result("{\"peer_id\":\"ab\xc3\x28\"}"),
-         "peer-id", "", parse_error("invalid UTF-8 in string at line 1 column 48")},
+         "peer-id", "", parse_error("invalid UTF-8 in string at line 1 column 49")},
         {"a NUL byte inside a string", peer::echo_result(std::string("{\"peer_id\":\"a\0b\"}", 18)),
          "peer-id", "",
          parse_error("control character (\\u0000-\\u001F) found while parsing a string at line 1 "
@@ -114,12 +125,8 @@ std::vector<Row> rows() {
         {"a NUL byte before the body", peer::with(peer::json(std::string(1, '\0') + good)),
          "active-connections", "", failed + "Malformed request\n"},
         {"an escaped NUL inside a string", peer::echo_result(R"({"peer_id":"a\u0000b"})"),
-         "peer-id",
-         "Peer IDs are used to identify peers within the P2P network.\n"
-         "They are effectively the hash of your public key and are used for end-to-end "
-         "encryption of network traffic.\n\nYour Peer ID is: " +
-             std::string("a\0b\n", 4),
-         ""},
+         "peer-id", peer_id_lines + std::string("a\0b\n", 4), ""},
+        // Nothing asks for an encoding, so the body is taken as it comes.
         {"an unrequested Content-Encoding on gzip data",
          peer::with(peer::raw(head(content_type + "Content-Encoding: gzip\r\nContent-Length: " +
                                    std::to_string(gzip_of_good_answer().size()) + "\r\n") +
@@ -130,20 +137,22 @@ std::vector<Row> rows() {
                                    std::to_string(good.size()) + "\r\n") +
                               good)),
          "active-connections", peers, ""},
+        // libcurl stops reading past 300 KiB of header lines and past 100 KiB in one line; the
+        // texts are what the HTTP layer makes of its codes for these.
         {"a flood of header lines", peer::with(peer::raw(head([] {
              std::string lines;
              for (int i = 0; i < 20'000; ++i)
                  lines += "X-Flood-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
              return lines;
          }()))),
-         "active-connections", "", send_failure("?")},
+         "active-connections", "", lost_connection()},
         {"one header line of a mebibyte",
          peer::with(peer::raw(head("X-Flood: " + std::string(1 << 20, 'f') + "\r\n"))),
-         "active-connections", "", send_failure("?")},
+         "active-connections", "", send_failure("Out of memory")},
         {"a garbage status line", peer::with(peer::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n")),
-         "active-connections", "", send_failure("?")},
+         "active-connections", "", send_failure("Received HTTP/0.9 when not allowed")},
         {"a status line without a number", peer::with(peer::raw("HTTP/1.1 OK\r\n\r\n" + good)),
-         "active-connections", "", send_failure("?")},
+         "active-connections", "", send_failure("Unsupported HTTP version in response")},
         {"another request's identifier", peer::with(peer::result("1", good_result)),
          "active-connections", "", failed + "request ID=1 is not a pending call\n"},
         {"the identifier as a string", peer::with(peer::result("\"0\"", good_result)),
@@ -152,26 +161,43 @@ std::vector<Row> rows() {
     return table;
 }
 
-// Runs one command against `url` and checks what each stream got.
+// A call ends at its time limit, not before, and nothing else waits for it.
+void expect_in_time(const Measured& run, Program program) {
+    if (program == Program::ShortLimit) {
+        EXPECT_GE(run.elapsed, 2s);
+        EXPECT_LT(run.elapsed, 6s);
+    } else {
+        EXPECT_LT(run.elapsed, 10s);
+    }
+}
+
+void record(const Row& row, const Measured& run) {
+    testing::Test::RecordProperty(row.name + ": peak KiB", std::to_string(run.peak_kib));
+    testing::Test::RecordProperty(row.name + ": ms", std::to_string(run.elapsed.count()));
+}
+
+// One command against `url`: what each stream got, the status, the time and the memory.
 void expect_one_command(const Row& row, const std::string& url) {
     Measured run = run_controller(row.program, {"--url", url, row.command});
     EXPECT_EQ(run.outcome.out, row.out);
     EXPECT_EQ(run.outcome.err, row.err);
     EXPECT_EQ(run.outcome.status, row.err.empty() ? 0 : 1);
     expect_no_secret(run.outcome);
+    expect_in_time(run, row.program);
     expect_within_memory_cap(run);
-    std::printf("[ measured ] %s: peak RSS %ld KiB, %lld ms\n", row.name.c_str(), run.peak_kib,
-                static_cast<long long>(run.elapsed.count()));
+    record(row, run);
 }
 
 // The shell: the hostile reply to the first line, then a good answer to the second.
 void expect_shell_goes_on(const Row& row, const std::string& url) {
-    Measured run = run_controller(row.program, {"--url", url},
-                                  row.command + "\nactive-connections\n");
+    Measured run =
+        run_controller(row.program, {"--url", url}, row.command + "\nactive-connections\n");
     EXPECT_EQ(run.outcome.out, greeting + row.out + peers + "^D\n");
     EXPECT_EQ(run.outcome.err, row.err);
     EXPECT_EQ(run.outcome.status, 0);
     expect_no_secret(run.outcome);
+    expect_in_time(run, row.program);
+    expect_within_memory_cap(run);
 }
 
 TEST(HostileDaemon, OneShot) {
@@ -188,6 +214,20 @@ TEST(HostileDaemon, Shell) {
         Daemon daemon(peer::sequence({row.first, peer::echo_result(good_result)}));
         expect_shell_goes_on(row, with_credentials(daemon.peer->port()));
     }
+}
+
+// The typed reader describes a wrong-typed string by quoting it whole, so the error value and
+// its report hold the string four times over: about 77 MiB at the peak for 9 MiB. Enable
+// once the description of a found string is bounded.
+TEST(HostileDaemon, DISABLED_AHugeStringOfTheWrongTypeStaysUnderTheMemoryCap) {
+    Daemon daemon(peer::sequence(
+        {peer::echo_result(R"({"connections":")" + std::string(9 << 20, 'x') + R"("})")}));
+    Measured run = run_controller(
+        Program::Normal, {"--url", with_credentials(daemon.peer->port()), "active-connections"});
+    EXPECT_EQ(run.outcome.out, "");
+    EXPECT_TRUE(run.outcome.err.starts_with(failed + "Parse error: invalid type: string"));
+    EXPECT_EQ(run.outcome.status, 1);
+    expect_within_memory_cap(run);
 }
 
 // A daemon whose first connection is reset in the middle of its answer's body; later
@@ -267,7 +307,7 @@ private:
 
 TEST(HostileDaemon, ResetInTheMiddleOfTheBody) {
     Row row{"a reset in the middle of the body", nullptr, "active-connections", "",
-            send_failure("?")};
+            lost_connection()};
     {
         ResettingPeer daemon;
         expect_one_command(row, with_credentials(daemon.port()));

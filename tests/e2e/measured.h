@@ -40,8 +40,8 @@ inline Measured run_controller(Program program, std::vector<std::string> args,
     argv.insert(argv.end(), args.begin(), args.end());
     Measured run;
     auto started = std::chrono::steady_clock::now();
-    auto finished = pty_harness::run_piped(argv, pty_harness::environment({}), input,
-                                           std::chrono::seconds(20));
+    auto finished =
+        pty_harness::run_piped(argv, pty_harness::environment({}), input, std::chrono::seconds(20));
     run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
     if (!finished)
