@@ -15,7 +15,7 @@ namespace {
 template <class T>
 std::future<error::Result<T>> call(jsonrpc::Caller& caller, std::string_view method) {
     auto slot = std::make_shared<std::optional<T>>();
-    auto done = caller.call(method, [slot](std::string_view result) -> error::Result<void> {
+    auto done = caller.call_strict(method, [slot](std::string_view result) -> error::Result<void> {
         *slot = TRY(json::read<T>(result));
         return {};
     });
@@ -31,7 +31,7 @@ std::future<error::Result<T>> call(jsonrpc::Caller& caller, std::string_view met
 } // namespace
 
 std::future<error::Result<void>> Controller::check_connection() {
-    return caller_.call(method::check_connection,
+    return caller_.call_strict(method::check_connection,
                         [](std::string_view result) -> error::Result<void> {
                             TRY(json::read<json::Null>(result));
                             return {};
@@ -75,7 +75,7 @@ std::future<error::Result<std::vector<Swap>>> Controller::get_swaps() {
 }
 
 std::future<error::Result<void>> Controller::for_each_swap(SwapSink& sink) {
-    return caller_.call(method::get_swaps, [&sink](std::string_view result) {
+    return caller_.call_strict(method::get_swaps, [&sink](std::string_view result) {
         sink.start(result.size());
         return json::read_each<Swap>(result, [&sink](const Swap& swap) { sink.add(swap); });
     });

@@ -49,12 +49,13 @@ run_target() {
     local target=$1
     local work=$build/corpus/$target artifacts=$build/artifacts/$target/
     mkdir -p "$work" "$artifacts"
-    local status=0
+    local status=0 extra=()
+    read -r -a extra <<<"${FUZZ_FLAGS:-}"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -dict="$(dictionary "$target")" -artifact_prefix="$artifacts" \
-        ${FUZZ_FLAGS:-} "$work" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 || status=$?
+        "${extra[@]}" "$work" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 || status=$?
     echo "$status" >"$build/logs/$target.status"
 }
 

@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "error/report.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -23,4 +25,11 @@ void write_stdout(std::string_view text) {
 }
 void write_stderr(std::string_view text) {
     write_all(STDERR_FILENO, text);
+}
+
+void write_failure(std::string_view lead, const error::Error& error) {
+    std::string text(lead);
+    error::append_report_form(text, error);
+    text += '\n';
+    write_stderr(text);
 }

@@ -59,7 +59,8 @@ TEST(CommandTable, SwapsRenderedAsReadMakeTheListsText) {
     FakeCaller caller;
     api::Controller controller(caller);
     const CommandRow& row = command_row(Cmd::GetSwaps);
-    caller.result = R"([{"id":"a","state":"Done"},["b","Btc redeemed"],{"state":"x\u00e9","id":"c"}])";
+    caller.result =
+        R"([{"id":"a","state":"Done"},["b","Btc redeemed"],{"state":"x\u00e9","id":"c"}])";
     EXPECT_EQ(row.run(controller).value(), "a: Done\nb: Btc redeemed\nc: x\u00e9\n");
     caller.result = " [ ] ";
     EXPECT_EQ(row.run(controller).value(), "No swaps found\n");

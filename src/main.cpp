@@ -1,7 +1,6 @@
 #include "cli.h"
 #include "console.h"
 #include "dispatch.h"
-#include "error/report.h"
 #include "http/runtime.h"
 #include "repl/repl.h"
 #include "rpc.h"
@@ -27,7 +26,7 @@ error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string
         return 0;
     }
     if (auto done = dispatch(*cli->cmd, client); !done) {
-        write_stderr("Command failed with error: " + error::report_form(done.error()) + "\n");
+        write_failure("Command failed with error: ", done.error());
         return 1;
     }
     return 0;
@@ -38,14 +37,14 @@ error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string
 int main(int argc, char** argv) {
     auto runtime = http::Runtime::create();
     if (!runtime) {
-        write_stderr(error::report_form(runtime.error()) + "\n");
+        write_failure("", runtime.error());
         return 101;
     }
     std::vector<std::string_view> args(argv, argv + argc);
     error::Result<int> status = main_body(**runtime, args);
     runtime->reset();
     if (!status) {
-        write_stderr("Error: " + error::report_form(status.error()) + "\n");
+        write_failure("Error: ", status.error());
         return 1;
     }
     return *status;

@@ -1,5 +1,6 @@
 #include "error/report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -29,17 +30,32 @@ void append_number(std::string& out, size_t number, size_t width) {
     out.append(digits, length);
 }
 
+// An upper bound of the report's length: every line break may take an indentation.
+size_t report_size(const Error& error) {
+    size_t size = error.message.size() + 16;
+    for (const std::string& cause : error.causes)
+        size += 16 + cause.size() + 7 * static_cast<size_t>(std::ranges::count(cause, '\n'));
+    return size;
+}
+
 } // namespace
 
 std::string report_form(const Error& error) {
-    std::string out = error.message;
+    std::string out;
+    append_report_form(out, error);
+    return out;
+}
+
+void append_report_form(std::string& out, const Error& error) {
+    out.reserve(out.size() + report_size(error));
+    out += error.message;
     if (error.causes.empty())
-        return out;
+        return;
     out += "\n\nCaused by:";
     if (error.causes.size() == 1) {
         out += "\n    ";
         append_indented(out, error.causes.front(), "    ");
-        return out;
+        return;
     }
     for (size_t i = 0; i < error.causes.size(); ++i) {
         out.push_back('\n');
@@ -47,7 +63,6 @@ std::string report_form(const Error& error) {
         out += ": ";
         append_indented(out, error.causes[i], "       ");
     }
-    return out;
 }
 
 } // namespace error

@@ -10,4 +10,8 @@ namespace error {
 // when there are two or more. Ends without a line end after the last line.
 std::string report_form(const Error& error);
 
+// The same text after `out`'s content, grown once: an error may carry large texts received
+// from outside, and the report is their last copy.
+void append_report_form(std::string& out, const Error& error);
+
 } // namespace error

@@ -22,15 +22,40 @@ std::string backquoted(std::string_view text) {
 }
 
 std::string describe_number(Number number) {
+    // Longer than any number a double holds to the digit; only a hostile text is.
+    constexpr std::size_t longest_number = 40;
     bool whole = number.kind == NumberKind::Unsigned ? to_u64(number).has_value()
                                                      : to_i64(number).has_value();
-    return (whole ? "integer " : "floating point ") + backquoted(number.text);
+    std::string out = whole ? "integer " : "floating point ";
+    if (number.text.size() <= longest_number)
+        return out + backquoted(number.text);
+    out += "of ";
+    append_decimal(out, number.text.size());
+    out += " digits";
+    return out;
+}
+
+// A found text is quoted only when short: a long one may be a secret that arrived in the wrong
+// place, and echoing it whole would also let one answer multiply its size in the message.
+constexpr std::size_t longest_quoted_text = 16;
+
+std::string describe_text(std::string_view what, std::string_view text) {
+    std::string out(what);
+    if (text.size() <= longest_quoted_text) {
+        out += ' ';
+        out += quoted(text);
+        return out;
+    }
+    out += " of ";
+    append_decimal(out, text.size());
+    out += " bytes";
+    return out;
 }
 
 std::string describe(const Token& token) {
     switch (token.kind) {
     case TokenKind::String:
-        return "string " + quoted(token.text);
+        return describe_text("string", token.text);
     case TokenKind::Number:
         return describe_number(token.number());
     case TokenKind::True:
@@ -44,7 +69,7 @@ std::string describe(const Token& token) {
     case TokenKind::ArrayBegin:
         return "sequence";
     case TokenKind::Key:
-        return "key " + quoted(token.text);
+        return describe_text("key", token.text);
     case TokenKind::ObjectEnd:
     case TokenKind::ArrayEnd:
     case TokenKind::End:
@@ -267,6 +292,11 @@ error::Result<void> read_null(Reader& reader) {
 
 error::Result<void> read_raw(Reader& reader, Raw& out) {
     out.text = TRY(reader.raw_value());
+    return {};
+}
+
+error::Result<void> read_unchecked_raw(Reader& reader, UncheckedRaw& out) {
+    out.text = TRY(reader.raw_value_unchecked());
     return {};
 }
 

@@ -39,7 +39,9 @@
 // Messages for a value of the wrong type have the form "invalid type: <found>, expected <what>".
 // The found value is described as `string "5"`, `integer `-1``, `floating point `1.5``,
 // `boolean `true``, `null`, `map` or `sequence`. A number with a fraction or an exponent, or a
-// whole number beyond 64 bits, is a floating point, described by its text as written.
+// whole number beyond 64 bits, is a floating point, described by its text as written. Texts
+// longer than 16 bytes are described by their length alone (`string of 177 bytes`): they may be
+// secrets, and they would grow the message without bound; so are numbers beyond 40 characters.
 
 namespace json {
 
@@ -53,6 +55,12 @@ struct Null {};
 
 // Any JSON value, kept as its exact text: a view into the text being read.
 struct Raw {
+    std::string_view text;
+};
+
+// Any JSON value kept as its text like Raw, but an object or array is only delimited, not
+// checked (Reader::raw_value_unchecked): whoever takes the text checks it by reading it whole.
+struct UncheckedRaw {
     std::string_view text;
 };
 
@@ -248,6 +256,7 @@ error::Result<void> read_bool(Reader& reader, bool& out);
 error::Result<void> read_string(Reader& reader, std::string& out);
 error::Result<void> read_null(Reader& reader);
 error::Result<void> read_raw(Reader& reader, Raw& out);
+error::Result<void> read_unchecked_raw(Reader& reader, UncheckedRaw& out);
 // Consumes the null when the next value is null.
 error::Result<bool> read_if_null(Reader& reader);
 // Consumes the '[' of a sequence, else fails with "expected a sequence".
@@ -284,6 +293,12 @@ struct Read<Null> {
 template <>
 struct Read<Raw> {
     static error::Result<void> read(Reader& reader, Raw& out) { return read_raw(reader, out); }
+};
+template <>
+struct Read<UncheckedRaw> {
+    static error::Result<void> read(Reader& reader, UncheckedRaw& out) {
+        return read_unchecked_raw(reader, out);
+    }
 };
 
 template <class T>

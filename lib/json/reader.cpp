@@ -197,9 +197,7 @@ error::Result<TokenKind> Reader::classify_value() {
     return kind;
 }
 
-error::Result<TokenKind> Reader::peek() {
-    if (peeked_)
-        return *peeked_;
+error::Result<TokenKind> Reader::look_ahead() {
     if (done_)
         return TokenKind::End;
     skip_whitespace();
@@ -478,6 +476,51 @@ error::Result<std::string_view> Reader::raw_value() {
     std::size_t start = pos_;
     TRY(skip_value());
     return text_.substr(start, pos_ - start);
+}
+
+error::Result<std::string_view> Reader::raw_value_unchecked() {
+    TokenKind kind = TRY(peek());
+    if (kind != TokenKind::ObjectBegin && kind != TokenKind::ArrayBegin)
+        return raw_value();
+    const std::size_t start = pos_;
+    const std::size_t size = text_.size();
+    const char* data = text_.data();
+    std::size_t open = 0;
+    for (std::size_t at = start; at < size; ++at) {
+        switch (data[at]) {
+        case '{':
+        case '[':
+            if (depth_ + ++open > max_depth) {
+                pos_ = at + 1;
+                return fail("recursion limit exceeded");
+            }
+            break;
+        case '}':
+        case ']':
+            if (--open > 0)
+                break;
+            pos_ = at + 1;
+            peeked_.reset();
+            after_value();
+            return text_.substr(start, pos_ - start);
+        case '"':
+            // On to the closing quote; a backslash takes the byte after it along.
+            for (++at;; at += data[at] == '\\' ? 2 : 1) {
+                at = plain_run_end(data, at, size);
+                if (at >= size) {
+                    pos_ = size;
+                    return fail("EOF while parsing a string");
+                }
+                if (data[at] == '"')
+                    break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    pos_ = size;
+    return fail("EOF while parsing a value");
 }
 
 error::Result<void> Reader::finish() {

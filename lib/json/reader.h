@@ -52,13 +52,22 @@ public:
 
     // The kind of the next token, without consuming it. Separators and whitespace before it are
     // consumed.
-    error::Result<TokenKind> peek();
+    error::Result<TokenKind> peek() {
+        if (peeked_) // readers of one's own peek before they take, so this stays inline
+            return *peeked_;
+        return look_ahead();
+    }
     error::Result<Token> next();
 
     // Consumes the next value whole (a container with everything inside it), still checked.
     error::Result<void> skip_value();
     // Consumes the next value whole and returns its exact text.
     error::Result<std::string_view> raw_value();
+    // The same, but an object or array is delimited by its brackets and quotes alone, nesting
+    // still limited: nothing inside it is checked. When its text then reads as a JSON text of
+    // its own, raw_value() would have consumed exactly that text; its failures are not those of
+    // raw_value().
+    error::Result<std::string_view> raw_value_unchecked();
 
     // Succeeds when the top value is complete and only whitespace follows it.
     error::Result<void> finish();
@@ -71,6 +80,7 @@ public:
 private:
     enum class State : std::uint8_t { Value, FirstKeyOrEnd, FirstValueOrEnd, Colon, AfterValue };
 
+    error::Result<TokenKind> look_ahead();
     error::Result<TokenKind> classify_value();
     error::Result<void> skip_inside(std::size_t base);
     error::Result<void> push(bool object);

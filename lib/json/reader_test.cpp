@@ -210,6 +210,51 @@ TEST(Reader, RawValueIsTheExactTextOfOneValue) {
     EXPECT_TRUE(reader.finish());
 }
 
+// Where the checked value ends, the unchecked one ends too, and the reader goes on alike.
+TEST(Reader, UncheckedRawValueEndsWhereTheCheckedOneDoes) {
+    const std::vector<std::string> extra = {R"([{"a": "\"}]"}, "x\\\\"])", nested(126)};
+    std::vector<std::string> texts = extra;
+    for (const Case& c : strictness)
+        if (c.error.empty())
+            texts.push_back(c.text);
+    for (const std::string& text : texts) {
+        std::string outer = "[{\"r\": " + text + " , \"z\": 1}]";
+        json::Reader checked(outer), unchecked(outer);
+        for (json::Reader* reader : {&checked, &unchecked}) {
+            ASSERT_TRUE(reader->next());
+            ASSERT_TRUE(reader->next());
+            ASSERT_TRUE(reader->next()); // "r"
+        }
+        auto whole = checked.raw_value();
+        if (!whole) { // nested too deep once inside two levels
+            EXPECT_FALSE(unchecked.raw_value_unchecked()) << text;
+            continue;
+        }
+        EXPECT_EQ(unchecked.raw_value_unchecked().value(), *whole) << text;
+        for (json::Reader* reader : {&checked, &unchecked}) {
+            EXPECT_EQ(reader->next().value().text, "z") << text;
+            EXPECT_TRUE(reader->skip_value());
+            EXPECT_EQ(reader->next().value().kind, json::TokenKind::ObjectEnd);
+            EXPECT_EQ(reader->next().value().kind, json::TokenKind::ArrayEnd);
+            EXPECT_TRUE(reader->finish()) << text;
+        }
+    }
+}
+
+TEST(Reader, UncheckedRawValueLeavesTheInsideButNotTheNesting) {
+    auto unchecked = [](std::string_view text) {
+        json::Reader reader(text);
+        return reader.raw_value_unchecked();
+    };
+    EXPECT_EQ(unchecked(R"([1 2, {"a" "]"}, tru] 3)").value(), R"([1 2, {"a" "]"}, tru])");
+    EXPECT_EQ(unchecked(" 12 ").value(), "12");
+    EXPECT_FALSE(unchecked("01")); // a scalar is checked
+    EXPECT_FALSE(unchecked(nested(129)));
+    EXPECT_FALSE(unchecked(R"([1, "]")"));
+    EXPECT_FALSE(unchecked(R"(["\)"));
+    EXPECT_FALSE(unchecked("[[]"));
+}
+
 TEST(Reader, SkippingStillChecksEverything) {
     json::Reader reader(R"([{"a": "\q"}])");
     auto skipped = reader.skip_value();

@@ -76,18 +76,21 @@ namespace jsonrpc {
 
 namespace {
 
+// Result: json::Raw, or json::UncheckedRaw when the result's inside is checked by its reader.
+template <class ResultText>
 struct Envelope {
     std::optional<Version> jsonrpc;
     Id id;
-    json::Raw result; // may be missing; a null result is present
+    ResultText result; // may be missing; a null result is present
     WireError error;
 };
 
+template <class ResultText>
 constexpr auto envelope_record =
-    json::Record{"Answer", json::field("jsonrpc", &Envelope::jsonrpc),
-                 json::field("id", &Envelope::id),
-                 json::field("result", &Envelope::result, json::Presence::Optional),
-                 json::field("error", &Envelope::error, json::Presence::Optional)}
+    json::Record{"Answer", json::field("jsonrpc", &Envelope<ResultText>::jsonrpc),
+                 json::field("id", &Envelope<ResultText>::id),
+                 json::field("result", &Envelope<ResultText>::result, json::Presence::Optional),
+                 json::field("error", &Envelope<ResultText>::error, json::Presence::Optional)}
         .objects_only();
 
 constexpr json::FieldSet result_field = 1 << 2;
@@ -105,10 +108,11 @@ error::Error parse_error(error::Error reader_error) {
     return {"Parse error: " + message, {message}};
 }
 
+template <class ResultText>
 error::Result<Answer> read_envelope(std::string_view body) {
     json::Reader reader(body);
-    Envelope envelope;
-    json::FieldSet seen = TRY(json::read_fields(reader, envelope_record, envelope));
+    Envelope<ResultText> envelope;
+    json::FieldSet seen = TRY(json::read_fields(reader, envelope_record<ResultText>, envelope));
     bool has_result = seen & result_field;
     bool has_error = seen & error_field;
     if (has_result && has_error)
@@ -174,10 +178,14 @@ error::Error ErrorObject::to_error() const {
 }
 
 error::Result<Answer> read_answer(std::string_view body) {
-    auto answer = read_envelope(body);
+    auto answer = read_envelope<json::Raw>(body);
     if (!answer)
         return std::unexpected(parse_error(std::move(answer).error()));
     return answer;
+}
+
+error::Result<Answer> read_answer_unchecked(std::string_view body) {
+    return read_envelope<json::UncheckedRaw>(body);
 }
 
 } // namespace jsonrpc

@@ -45,4 +45,9 @@ struct Answer {
 // the reader's message, with that message once more as the only cause.
 error::Result<Answer> read_answer(std::string_view body);
 
+// The same, but an object or array result is only delimited, not checked inside. When its text
+// then reads as a whole JSON text and this gives an answer without an error object, read_answer
+// gives the same answer. Any failure here calls for read_answer, whose failures it lacks.
+error::Result<Answer> read_answer_unchecked(std::string_view body);
+
 } // namespace jsonrpc

@@ -26,13 +26,25 @@ TEST(ReadAnswer, KeepsTheResultAsRawText) {
         {"\n{\"id\":7,\"result\":true}\r\n\t ", K::Number, "7", "true"},
     };
     for (const Case& c : cases) {
-        auto answer = jsonrpc::read_answer(c.body);
-        ASSERT_TRUE(answer) << c.body << ": " << answer.error().message;
-        EXPECT_EQ(answer->id.kind, c.id_kind) << c.body;
-        EXPECT_EQ(answer->id.to_text(), c.id_text) << c.body;
-        EXPECT_EQ(answer->result, c.result) << c.body;
-        EXPECT_FALSE(answer->error) << c.body;
+        for (auto read : {jsonrpc::read_answer, jsonrpc::read_answer_unchecked}) {
+            auto answer = read(c.body);
+            ASSERT_TRUE(answer) << c.body << ": " << answer.error().message;
+            EXPECT_EQ(answer->id.kind, c.id_kind) << c.body;
+            EXPECT_EQ(answer->id.to_text(), c.id_text) << c.body;
+            EXPECT_EQ(answer->result, c.result) << c.body;
+            EXPECT_FALSE(answer->error) << c.body;
+        }
     }
+}
+
+TEST(ReadAnswer, UncheckedLeavesOnlyTheInsideOfTheResult) {
+    std::string_view body = R"({"id":1,"result":[1 2, {"a"}]})";
+    EXPECT_FALSE(jsonrpc::read_answer(body));
+    EXPECT_EQ(jsonrpc::read_answer_unchecked(body).value().result, R"([1 2, {"a"}])");
+    for (std::string_view wrong : {R"({"id":1,"result":[1] x})", R"({"id":1,"result":[1],})",
+                                   R"({"id":1,"result":[[1]})", R"({"id":1,"result":01})",
+                                   R"({"id":1,"result":[],"error":{"code":1,"message":"m"}})"})
+        EXPECT_FALSE(jsonrpc::read_answer_unchecked(wrong)) << wrong;
 }
 
 TEST(ReadAnswer, ErrorObjects) {

@@ -21,6 +21,16 @@ public:
     // The returned future completes once the answer was checked, its result handed to `read`
     // and its identifier compared with the request's.
     virtual std::future<error::Result<void>> call(std::string_view method, ResultReader read) = 0;
+
+    // The same call for a `read` that reads its text as one whole JSON text, checking every
+    // byte of it, and fails on any fault (as json::read does): the caller may then leave the
+    // result's inside to it instead of checking it first. The outcome is that of call(), though
+    // `read` may also be handed a result that turns out malformed, or wrapped in a malformed
+    // answer; that reading's outcome is then dropped.
+    virtual std::future<error::Result<void>> call_strict(std::string_view method,
+                                                         ResultReader read) {
+        return call(method, std::move(read));
+    }
 };
 
 } // namespace jsonrpc

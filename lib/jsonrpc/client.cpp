@@ -34,23 +34,50 @@ std::vector<std::string> header_set(const url::Url& target) {
     return headers;
 }
 
+std::unexpected<error::Error> result_parse_error(const error::Error& reader_error) {
+    const std::string& message = reader_error.message;
+    return error::fail("Parse error: " + message, {message});
+}
+
+error::Result<void> check_id(const Answer& answer, std::uint64_t id) {
+    if (!answer.id.matches(id))
+        return error::fail("request ID=" + answer.id.to_text() + " is not a pending call");
+    return {};
+}
+
+error::Result<void> settle_checked(std::string_view body, const ResultReader& read,
+                                   std::uint64_t id) {
+    auto answer = TRY(read_answer(body));
+    if (answer.error)
+        return std::unexpected(answer.error->to_error());
+    if (auto value = read(answer.result); !value)
+        return result_parse_error(value.error());
+    return check_id(answer, id);
+}
+
+// With a strict reader the result's inside is checked once, by the reader: the answer around
+// it is read unchecked first. A failure of either has the answer read again with every byte
+// checked, so that what fails first in the text is what is reported.
+error::Result<void> settle_strict(std::string_view body, const ResultReader& read,
+                                  std::uint64_t id) {
+    auto answer = read_answer_unchecked(body);
+    if (!answer || answer->error)
+        return settle_checked(body, read, id);
+    if (auto value = read(answer->result); !value) {
+        TRY(read_answer(body));
+        return result_parse_error(value.error());
+    }
+    return check_id(*answer, id);
+}
+
 error::Result<void> settle(error::Result<http::Response> exchange, const ResultReader& read,
-                           std::uint64_t id) {
+                           std::uint64_t id, bool strict_reader) {
     auto response = TRY(std::move(exchange));
     if (response.status < 200 || response.status > 299)
         return error::fail("Request rejected `" + std::to_string(response.status) + "`");
     if (response.body.empty())
         return error::fail("Malformed request");
-    auto answer = TRY(read_answer(response.body));
-    if (answer.error)
-        return std::unexpected(answer.error->to_error());
-    if (auto value = read(answer.result); !value) {
-        auto& message = value.error().message;
-        return error::fail("Parse error: " + message, {message});
-    }
-    if (!answer.id.matches(id))
-        return error::fail("request ID=" + answer.id.to_text() + " is not a pending call");
-    return {};
+    return (strict_reader ? settle_strict : settle_checked)(response.body, read, id);
 }
 
 std::future<error::Result<void>> ready(error::Result<void> result) {
@@ -83,6 +110,16 @@ error::Result<Client> Client::create(std::string_view url_text, http::Runtime& r
 }
 
 std::future<error::Result<void>> Client::call(std::string_view method, ResultReader read) {
+    return start(method, std::move(read), false);
+}
+
+std::future<error::Result<void>> Client::call_strict(std::string_view method,
+                                                     ResultReader read) {
+    return start(method, std::move(read), true);
+}
+
+std::future<error::Result<void>> Client::start(std::string_view method, ResultReader read,
+                                               bool strict_reader) {
     const auto& s = *state_;
     std::uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
     std::string body = write_request(id, method);
@@ -98,10 +135,10 @@ std::future<error::Result<void>> Client::call(std::string_view method, ResultRea
         .check_first_piece = check_body_start,
     };
     auto exchange = s.runtime.post(std::move(request));
-    return std::async(std::launch::deferred,
-                      [exchange = std::move(exchange), read = std::move(read), id]() mutable {
-                          return settle(exchange.get(), read, id);
-                      });
+    return std::async(std::launch::deferred, [exchange = std::move(exchange),
+                                              read = std::move(read), id, strict_reader]() mutable {
+        return settle(exchange.get(), read, id, strict_reader);
+    });
 }
 
 } // namespace jsonrpc

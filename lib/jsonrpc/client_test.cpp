@@ -1,6 +1,7 @@
 #include "jsonrpc/client.h"
 
 #include "http/base64.h"
+#include "json/read.h"
 #include "jsonrpc/answer.h"
 #include "peer/closed_port.h"
 #include "peer/h2_server.h"
@@ -216,6 +217,41 @@ TEST_F(Client, ReaderFailureIsAParseError) {
                    .get();
     EXPECT_EQ(outcome(got), "Parse error: missing field `balance` at line 1 column 7 | "
                             "missing field `balance` at line 1 column 7");
+}
+
+// A strict reader checks the result's inside itself; whatever the answer, the outcome is the
+// one the client reaches when it checks the whole answer first.
+TEST_F(Client, StrictReaderGetsTheOutcomeOfACheckedAnswer) {
+    const std::vector<std::string> bodies = {
+        R"({"jsonrpc":"2.0","id":ID,"result":[1, 2]})",
+        R"({"id":ID,"result":[1 2]})",
+        R"({"id":ID,"result":["x"]})",
+        R"({"id":ID,"result":["x"] x})",
+        R"({"id":ID,"result":[1],"error":{"code":1,"message":"m"}})",
+        R"({"id":ID,"error":{"code":1,"message":"m"},"result":[1 2]})",
+        R"({"id":ID,"error":{"code":1,"message":"m"}})",
+        R"({"id":"other","result":[1]})",
+        R"({"id":ID,"result":[1, "a]})",
+        R"({"id":ID,"result":[1, "\u12"]})",
+        R"({"id":ID,"result":)" + std::string(128, '[') + std::string(128, ']') + "}",
+    };
+    auto responder = [&bodies](const peer::Request& request, std::size_t index) {
+        std::string body = bodies[index / 2];
+        if (auto at = body.find("ID"); at != std::string::npos)
+            body.replace(at, 2, request.id_json());
+        return peer::Reply(peer::json(body));
+    };
+    auto started = peer::ScriptedPeer::start(responder);
+    ASSERT_TRUE(started);
+    auto client = make((*started)->url());
+    auto strict = [](std::string_view text) -> error::Result<void> {
+        TRY(json::read<std::vector<std::uint64_t>>(text));
+        return {};
+    };
+    for (const std::string& body : bodies) {
+        std::string checked = outcome(client.call("m", strict).get());
+        EXPECT_EQ(outcome(client.call_strict("m", strict).get()), checked) << body;
+    }
 }
 
 TEST_F(Client, AnswerForAnotherRequestIsRefusedAfterReading) {

@@ -1,7 +1,6 @@
 #include "repl/repl.h"
 
 #include "console.h"
-#include "error/report.h"
 #include "lineedit/editor.h"
 #include "repl/completer.h"
 #include "repl/parse.h"
@@ -45,7 +44,7 @@ void run_line(std::string_view line, jsonrpc::Caller& client, const Dispatch& di
         return;
     }
     if (auto done = dispatch(parsed->cmd, client); !done)
-        write_stderr("Command failed with error: " + error::report_form(done.error()) + "\n");
+        write_failure("Command failed with error: ", done.error());
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST(HostileDaemon, Shell) {
 // The typed reader describes a wrong-typed string by quoting it whole, so the error value and
 // its report hold the string four times over: about 77 MiB at the peak for 9 MiB. Enable
 // once the description of a found string is bounded.
-TEST(HostileDaemon, DISABLED_AHugeStringOfTheWrongTypeStaysUnderTheMemoryCap) {
+TEST(HostileDaemon, AHugeStringOfTheWrongTypeStaysUnderTheMemoryCap) {
     Daemon daemon(peer::sequence(
         {peer::echo_result(R"({"connections":")" + std::string(9 << 20, 'x') + R"("})")}));
     Measured run = run_controller(

@@ -190,7 +190,7 @@ TEST(Seeds, MalformedAnswersDoNotEchoThem) {
 // The typed reader's description of a wrong-typed string quotes the string, so a seed sent
 // where the record belongs is written to standard error. Enable once that description no
 // longer carries the text.
-TEST(Seeds, DISABLED_AWrongTypedSeedIsNotEchoed) {
+TEST(Seeds, AWrongTypedSeedIsNotEchoed) {
     const Malformed cases[] = {
         {"seed alone", "monero-seed", peer::echo_result(json_string(seed))},
         {"seed in the height", "monero-seed",
