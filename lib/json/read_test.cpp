@@ -130,6 +130,13 @@ TEST(Read, UnsignedWholeNumbersOnly) {
          "invalid type: floating point `-9223372036854775809`, expected u64 at line 1 column 20"},
         {R"("5")", R"(invalid type: string "5", expected u64 at line 1 column 3)"},
         {R"("a\"b")", R"(invalid type: string "a\"b", expected u64 at line 1 column 6)"},
+        {R"("sixteen bytes ok")",
+         R"(invalid type: string "sixteen bytes ok", expected u64 at line 1 column 18)"},
+        // Longer texts may be secrets sent in the wrong place: only their length is told.
+        {R"("seventeen bytes!!")",
+         "invalid type: string of 17 bytes, expected u64 at line 1 column 19"},
+        {"11111111111111111111111111111111111111111.5",
+         "invalid type: floating point of 43 digits, expected u64 at line 1 column 43"},
         {"false", "invalid type: boolean `false`, expected u64 at line 1 column 5"},
         {"[1]", "invalid type: sequence, expected u64 at line 1 column 0"},
         {" {}", "invalid type: map, expected u64 at line 1 column 1"},
