@@ -1,5 +1,5 @@
 # The short commands: `make demo` runs the program against a daemon stand-in,
-# `make check` builds both test configurations and runs every test.
+# `make check` builds both test configurations, runs every test, and fuzzes each reader briefly.
 .PHONY: deps demo check build package fuzz fuzz-smoke format clean
 
 deps:
@@ -19,6 +19,7 @@ check: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
+	./scripts/fuzz.sh 20
 
 package: deps
 	cmake --preset release >/dev/null
