@@ -120,9 +120,12 @@ error::Result<FieldSet> read_keyed(Reader& reader, const RecordInfo& record,
     TRY(reader.next()); // '{'
     FieldSet seen = 0;
     for (;;) {
-        Token token = TRY(reader.next());
-        if (token.kind == TokenKind::ObjectEnd)
+        std::optional<std::string_view> key = TRY(reader.next_text_if(TokenKind::Key));
+        if (!key) { // the object's end: a key or the end is all that may follow
+            TRY(reader.next());
             break;
+        }
+        Token token{TokenKind::Key, *key, NumberKind::Unsigned};
         std::size_t index = find_key(record.fields, token.text);
         if (index == not_found) {
             if (!record.unknown_keys_allowed) {
@@ -277,9 +280,10 @@ error::Result<void> read_bool(Reader& reader, bool& out) {
 }
 
 error::Result<void> read_string(Reader& reader, std::string& out) {
-    if (TRY(reader.peek()) != TokenKind::String)
+    std::optional<std::string_view> text = TRY(reader.next_text_if(TokenKind::String));
+    if (!text)
         return invalid_type(reader, "a string");
-    out = TRY(reader.next()).text;
+    out = *text;
     return {};
 }
 

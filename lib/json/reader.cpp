@@ -55,7 +55,8 @@ constexpr std::array<TokenKind, 256> value_starts = [] {
 // non-ASCII byte is, or `size`. Sixteen bytes at a time with SSE2, where a signed comparison
 // below 0x20 flags control and non-ASCII bytes at once; else eight at a time, a byte flagged by
 // the sign bit of one of four per-byte tests (a borrow between bytes only follows a flagged one).
-std::size_t plain_run_end(const char* data, std::size_t pos, std::size_t size) {
+[[gnu::always_inline]] inline std::size_t plain_run_end(const char* data, std::size_t pos,
+                                                      std::size_t size) {
 #ifdef __SSE2__
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
@@ -339,6 +340,18 @@ error::Result<Token> Reader::next() {
         break;
     }
     return token;
+}
+
+error::Result<std::optional<std::string_view>> Reader::next_text_if(TokenKind kind) {
+    if (TRY(peek()) != kind)
+        return std::nullopt;
+    peeked_.reset();
+    std::string_view text = TRY(scan_string<true>());
+    if (kind == TokenKind::Key)
+        state_ = State::Colon;
+    else
+        after_value();
+    return text;
 }
 
 error::Result<void> Reader::skip_value() {

@@ -58,6 +58,9 @@ public:
         return look_ahead();
     }
     error::Result<Token> next();
+    // Takes the next token when it is of `kind`, a Key or a String, and gives its decoded text
+    // as next() would; gives nothing and takes nothing when it is of another kind.
+    error::Result<std::optional<std::string_view>> next_text_if(TokenKind kind);
 
     // Consumes the next value whole (a container with everything inside it), still checked.
     error::Result<void> skip_value();
