@@ -1,6 +1,6 @@
 # The short commands: `make demo` runs the program against a daemon stand-in,
 # `make check` builds both test configurations, runs every test, and fuzzes each reader briefly.
-.PHONY: deps demo check build package fuzz fuzz-smoke format clean
+.PHONY: deps demo check build package bench fuzz fuzz-smoke format clean
 
 deps:
 	./scripts/install-deps.sh
@@ -24,6 +24,10 @@ check: deps
 package: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target package
+
+# The program side by side with curl and jq against a fast loopback stand-in (bench/README.md).
+bench: deps
+	./scripts/bench.sh
 
 # Every fuzz target for ten minutes (several at once); `make fuzz-smoke` for twenty seconds.
 fuzz: deps

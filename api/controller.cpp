@@ -32,10 +32,10 @@ std::future<error::Result<T>> call(jsonrpc::Caller& caller, std::string_view met
 
 std::future<error::Result<void>> Controller::check_connection() {
     return caller_.call_strict(method::check_connection,
-                        [](std::string_view result) -> error::Result<void> {
-                            TRY(json::read<json::Null>(result));
-                            return {};
-                        });
+                               [](std::string_view result) -> error::Result<void> {
+                                   TRY(json::read<json::Null>(result));
+                                   return {};
+                               });
 }
 
 std::future<error::Result<BitcoinBalanceResponse>> Controller::bitcoin_balance() {

@@ -47,6 +47,62 @@ TEST(Records, Swaps) {
               (std::vector<Swap>{{"a", "Done: ok"}, {"b", "s"}}));
 }
 
+// The list read field by field, as for any record.
+error::Result<std::vector<Swap>> swaps_field_by_field(std::string_view text) {
+    json::Reader reader(text);
+    std::vector<Swap> swaps;
+    TRY(json::begin_sequence(reader));
+    while (!TRY(json::end_of_sequence(reader)))
+        TRY(json::read_described(reader, json::schema_of<Swap>(), swaps.emplace_back()));
+    TRY(reader.finish());
+    return swaps;
+}
+
+TEST(Records, SwapsInTheDaemonsFormReadAsAnyOther) {
+    const std::string_view texts[] = {
+        R"([{"id":"a","state":"Btc redeemed"},{"id":"","state":""}])",
+        R"([{"id":"a","state":"b"} , {"id": "c","state":"d"}])",
+        R"([{"id":"a\"b","state":"c"},{"id":"a","state":"\u00e9"}])",
+        "[{\"id\":\"\xc3\xa9\",\"state\":\"c\"}]",
+        "[{\"id\":\"a\tb\",\"state\":\"c\"}]",
+        R"([{"state":"b","id":"a"},{"id":"a","state":"b","x":1}])",
+        R"([{"id":"a","state":"b","id":"c"}])",
+        R"([{"id":"a","state":1}])",
+        R"([{"id":"a"}])",
+        R"([{"id":"a","state":"b"])",
+        R"([{"id":"a","state":"b"}}])",
+        R"([{"id":"a","state":"b"},])",
+        R"([{"id":"a","state":"b"})",
+        R"([{"id":"a","state":"b)",
+        R"([["a","b"],{"id":"c","state":"d"}] x)",
+    };
+    for (std::string_view text : texts) {
+        auto quick = json::read<std::vector<Swap>>(text);
+        auto plain = swaps_field_by_field(text);
+        ASSERT_EQ(quick.has_value(), plain.has_value()) << text;
+        if (quick)
+            EXPECT_EQ(*quick, *plain) << text;
+        else
+            EXPECT_EQ(quick.error(), plain.error()) << text;
+    }
+}
+
+TEST(Records, ASwapTooDeepIsRefusedLikeAnyRecord) {
+    for (std::size_t open : {json::Reader::max_depth - 1, json::Reader::max_depth}) {
+        std::string text = std::string(open, '[') + R"({"id":"a","state":"b"})";
+        json::Reader quick(text), plain(text);
+        for (std::size_t i = 0; i < open; ++i) {
+            ASSERT_TRUE(quick.next());
+            ASSERT_TRUE(plain.next());
+        }
+        Swap a, b;
+        auto got = json::Read<Swap>::read(quick, a);
+        auto expected = json::read_described(plain, json::schema_of<Swap>(), b);
+        EXPECT_EQ(got, expected) << open;
+        EXPECT_EQ(a, b);
+    }
+}
+
 TEST(Records, Registrations) {
     using C = RendezvousConnectionStatus;
     using R = RendezvousRegistrationStatus;

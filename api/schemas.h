@@ -63,6 +63,18 @@ constexpr auto json_schema(const Swap*) {
     return json::Record{"Swap", json::field("id", &Swap::id), json::field("state", &Swap::state)};
 }
 
+} // namespace api
+
+// A swap in the form the daemon writes, {"id":"...","state":"..."} with no blank, escape or
+// non-ASCII byte, is taken in one step: a long list is mostly that. Any other form is read
+// field by field; the outcome is the same either way.
+template <>
+struct json::Read<api::Swap> {
+    static error::Result<void> read(Reader& reader, api::Swap& out);
+};
+
+namespace api {
+
 constexpr auto json_schema(const RegistrationStatusItem*) {
     return json::Record{"RegistrationStatusItem",
                         json::field("address", &RegistrationStatusItem::address),

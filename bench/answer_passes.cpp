@@ -1,5 +1,5 @@
-// The processor work of get-swaps on one 10 MiB answer, without the network: the envelope
-// read (which checks the whole result), then the swaps read one by one and rendered.
+// The processor work of get-swaps on one 10 MiB answer, without the network: the envelope read,
+// then the swaps read one by one and rendered.
 #include "api/records.h"
 #include "api/schemas.h"
 #include "jsonrpc/answer.h"
@@ -10,15 +10,16 @@
 namespace {
 
 const std::string& answer_body() {
-    static const std::string body = R"({"jsonrpc":"2.0","id":0,"result":)" +
-                                    make_swaps_text(10 * 1024 * 1024 - 128) + "}";
+    static const std::string body =
+        R"({"jsonrpc":"2.0","id":0,"result":)" + make_swaps_text(10 * 1024 * 1024 - 128) + "}";
     return body;
 }
 
-void envelope(benchmark::State& state) {
+void read_envelope(benchmark::State& state,
+                   error::Result<jsonrpc::Answer> (*read)(std::string_view body)) {
     const std::string& body = answer_body();
     for (auto _ : state) {
-        auto answer = jsonrpc::read_answer(body);
+        auto answer = read(body);
         if (!answer) {
             state.SkipWithError(answer.error().message.c_str());
             return;
@@ -27,7 +28,18 @@ void envelope(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
-BENCHMARK(envelope)->Unit(benchmark::kMillisecond);
+
+// The envelope with the result checked throughout, as for a reader that checks nothing itself.
+void envelope_checked(benchmark::State& state) {
+    read_envelope(state, jsonrpc::read_answer);
+}
+BENCHMARK(envelope_checked)->Unit(benchmark::kMillisecond);
+
+// The envelope with the result only delimited, as get-swaps reads it.
+void envelope_unchecked(benchmark::State& state) {
+    read_envelope(state, jsonrpc::read_answer_unchecked);
+}
+BENCHMARK(envelope_unchecked)->Unit(benchmark::kMillisecond);
 
 void swaps_rendered(benchmark::State& state) {
     std::string_view result = jsonrpc::read_answer(answer_body()).value().result;

@@ -167,8 +167,8 @@ std::string head_for(std::size_t body_size, std::string_view type) {
 }
 
 bool answer_stats(int fd, const Stats& stats) {
-    std::string text = "connections " + std::to_string(stats.connections.load()) +
-                       "\nrequests " + std::to_string(stats.requests.load()) + "\ncpu_ns " +
+    std::string text = "connections " + std::to_string(stats.connections.load()) + "\nrequests " +
+                       std::to_string(stats.requests.load()) + "\ncpu_ns " +
                        std::to_string(stats.cpu_ns.load()) + "\n";
     std::string head = head_for(text.size(), "text/plain");
     return write_all(fd, {piece(head), piece(text)});
@@ -257,8 +257,7 @@ std::optional<Listener> listen_on_loopback() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 128) != 0 ||
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 128) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(fd);
         return std::nullopt;
@@ -369,8 +368,7 @@ int measure_own_cost(const Answers& answers, Stats& stats, int listener, std::ui
         return 1;
     }
     const std::string& swaps = answers.swaps.back().result;
-    std::printf("peer_id_round_trip_us %.2f\npeer_id_cpu_us %.2f\n", small->wall_us,
-                small->cpu_us);
+    std::printf("peer_id_round_trip_us %.2f\npeer_id_cpu_us %.2f\n", small->wall_us, small->cpu_us);
     std::printf("swaps_bytes %zu\nswaps_count %zu\n", swaps.size(),
                 std::size_t(std::ranges::count(swaps, '{')));
     std::printf("swaps_round_trip_ms %.3f\nswaps_cpu_ms %.3f\n", large->wall_us / 1000.0,

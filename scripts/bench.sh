@@ -12,8 +12,7 @@ bin=build/release
 controller=$bin/src/trelk-controller
 mkdir -p "$out"
 
-# GCC 12 reports false -Wrestrict warnings at -O3; the dev and asan builds keep warnings as errors.
-cmake --preset release -DTRELK_WERROR=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build --preset release --target trelk-controller fast_daemon run_pair >/dev/null
 
 sizes=(1024 4096 16384 65536 262144 1048576 2097152 4194304 6291456 8388608 10485760)
@@ -119,7 +118,7 @@ echo
 pair "peer-id" "curl" 1.0 other 300 20 "$one_controller" "$one_curl"
 pair "1,000 peer-id typed into the shell through a pipe" "curl, 1,000 URLs on one connection" \
     1.0 - 30 3 "$many_controller" "$many_curl"
-pair "get-swaps, $swap_count swaps" "curl | jq" 0.2 40960 15 2 "$swaps_controller" "$swaps_jq"
+pair "get-swaps, $swap_count swaps" "curl piped to jq" 0.2 40960 15 2 "$swaps_controller" "$swaps_jq"
 pair "get-swaps, $swap_count swaps" "curl -o /dev/null" 2.0 40960 40 3 \
     "$swaps_controller" "$swaps_curl"
 pair "--help" "curl --version" 1.0 - 300 20 "$controller --help" "curl --version"
@@ -149,23 +148,36 @@ done
 } | tee "$out/scaling.md"
 
 gnuplot <<EOF
+set datafile separator "\t"
+set fit quiet
+set fit logfile "/dev/null"
+wall(x) = t0 + t1 * x
+memory(x) = m0 + m1 * x
+fit wall(x) "$scaling" using (\$1/1048576):3 via t0, t1
+fit memory(x) "$scaling" using (\$1/1048576):(\$4/1024) via m0, m1
+set print "$out/fit.md"
+print sprintf("Least-squares lines through the controller's medians: wall time %.1f ms + %.2f ms per MiB of answer, peak memory %.1f MiB + %.2f MiB per MiB of answer.", t0, t1, m0, m1)
 set terminal pngcairo size 1100,450 font ",10"
 set output "$out/scaling.png"
-set datafile separator "\t"
-set key top left
 set grid
 set multiplot layout 1,2 title "get-swaps: answer size against wall time and peak memory (medians)"
 set xlabel "answer body (MiB)"
 set ylabel "wall time (ms)"
-plot "$scaling" using (\$1/1048576):3 with linespoints pt 7 title "trelk-controller get-swaps", \
-     "$scaling" using (\$1/1048576):5 with linespoints pt 5 title "curl -o /dev/null"
-set ylabel "peak resident memory (MiB)"
 set yrange [0:*]
-plot "$scaling" using (\$1/1048576):(\$4/1024) with linespoints pt 7 title "trelk-controller get-swaps", \
-     "$scaling" using (\$1/1048576):(\$6/1024) with linespoints pt 5 title "curl -o /dev/null", \
-     40 with lines dt 2 title "40 MiB target"
+set key top left
+plot "$scaling" using (\$1/1048576):3 with points pt 7 title "trelk-controller get-swaps", \
+     wall(x) with lines dt 2 lc 1 title "its least-squares line", \
+     "$scaling" using (\$1/1048576):5 with linespoints pt 5 lc 2 title "curl -o /dev/null"
+set ylabel "peak resident memory (MiB)"
+set yrange [0:45]
+set key bottom right
+plot "$scaling" using (\$1/1048576):(\$4/1024) with points pt 7 title "trelk-controller get-swaps", \
+     memory(x) with lines dt 2 lc 1 title "its least-squares line", \
+     "$scaling" using (\$1/1048576):(\$6/1024) with linespoints pt 5 lc 2 title "curl -o /dev/null", \
+     40 with lines dt 3 lc rgb "red" title "40 MiB target"
 unset multiplot
 EOF
+cat "$out/fit.md"
 echo "plot: $out/scaling.png"
 
 {

@@ -120,12 +120,9 @@ error::Result<FieldSet> read_keyed(Reader& reader, const RecordInfo& record,
     TRY(reader.next()); // '{'
     FieldSet seen = 0;
     for (;;) {
-        std::optional<std::string_view> key = TRY(reader.next_text_if(TokenKind::Key));
-        if (!key) { // the object's end: a key or the end is all that may follow
-            TRY(reader.next());
+        Token token = TRY(reader.next());
+        if (token.kind == TokenKind::ObjectEnd)
             break;
-        }
-        Token token{TokenKind::Key, *key, NumberKind::Unsigned};
         std::size_t index = find_key(record.fields, token.text);
         if (index == not_found) {
             if (!record.unknown_keys_allowed) {
@@ -280,10 +277,9 @@ error::Result<void> read_bool(Reader& reader, bool& out) {
 }
 
 error::Result<void> read_string(Reader& reader, std::string& out) {
-    std::optional<std::string_view> text = TRY(reader.next_text_if(TokenKind::String));
-    if (!text)
+    if (TRY(reader.peek()) != TokenKind::String)
         return invalid_type(reader, "a string");
-    out = *text;
+    out = TRY(reader.next()).text;
     return {};
 }
 

@@ -56,7 +56,7 @@ constexpr std::array<TokenKind, 256> value_starts = [] {
 // below 0x20 flags control and non-ASCII bytes at once; else eight at a time, a byte flagged by
 // the sign bit of one of four per-byte tests (a borrow between bytes only follows a flagged one).
 [[gnu::always_inline]] inline std::size_t plain_run_end(const char* data, std::size_t pos,
-                                                      std::size_t size) {
+                                                        std::size_t size) {
 #ifdef __SSE2__
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
@@ -164,6 +164,16 @@ void append_decimal(std::string& out, std::size_t value) {
 }
 
 } // namespace
+
+std::size_t plain_string_length(std::string_view text) {
+    return plain_run_end(text.data(), 0, text.size());
+}
+
+void Reader::take_value(std::size_t length) {
+    pos_ += length;
+    peeked_.reset();
+    after_value();
+}
 
 std::unexpected<error::Error> Reader::fail(std::string_view description) const {
     std::string_view consumed = text_.substr(0, pos_);
@@ -342,18 +352,6 @@ error::Result<Token> Reader::next() {
     return token;
 }
 
-error::Result<std::optional<std::string_view>> Reader::next_text_if(TokenKind kind) {
-    if (TRY(peek()) != kind)
-        return std::nullopt;
-    peeked_.reset();
-    std::string_view text = TRY(scan_string<true>());
-    if (kind == TokenKind::Key)
-        state_ = State::Colon;
-    else
-        after_value();
-    return text;
-}
-
 error::Result<void> Reader::skip_value() {
     TokenKind kind = TRY(peek());
     switch (kind) {
@@ -362,126 +360,25 @@ error::Result<void> Reader::skip_value() {
     case TokenKind::Key:
     case TokenKind::End:
         return fail("expected value");
-    case TokenKind::String:
-        // Checked but not decoded: nobody looks at the text.
-        peeked_.reset();
-        TRY(scan_string<false>());
-        after_value();
-        return {};
     default:
         break;
     }
     std::size_t base = depth_;
-    TRY(next());
-    if (depth_ > base)
-        TRY(skip_inside(base));
+    do {
+        kind = TRY(peek());
+        if (kind == TokenKind::String || kind == TokenKind::Key) {
+            // Checked but not decoded: nobody looks at the text.
+            peeked_.reset();
+            TRY(scan_string<false>());
+            if (kind == TokenKind::Key)
+                state_ = State::Colon;
+            else
+                after_value();
+        } else {
+            TRY(next());
+        }
+    } while (depth_ > base);
     return {};
-}
-
-// The tokens that peek() and next() would take one at a time, with the same checks and
-// failures, in one loop: a large result is skipped before it is read.
-error::Result<void> Reader::skip_inside(std::size_t base) {
-    const std::size_t size = text_.size();
-    for (;;) {
-        skip_whitespace();
-        bool at_end = pos_ >= size;
-        char c = at_end ? '\0' : text_[pos_];
-        bool key = false;
-        switch (state_) {
-        case State::FirstKeyOrEnd:
-            if (at_end)
-                return fail("EOF while parsing an object");
-            if (c != '}' && c != '"')
-                return fail_at_byte("key must be a string");
-            key = c == '"';
-            break;
-        case State::FirstValueOrEnd:
-            break;
-        case State::Colon:
-            if (at_end)
-                return fail("EOF while parsing an object");
-            if (c != ':')
-                return fail_at_byte("expected `:`");
-            ++pos_;
-            skip_whitespace();
-            c = '\0'; // a value follows
-            break;
-        case State::AfterValue:
-            if (in_object()) {
-                if (at_end)
-                    return fail("EOF while parsing an object");
-                if (c == '}')
-                    break;
-                if (c != ',')
-                    return fail_at_byte("expected `,` or `}`");
-                ++pos_;
-                skip_whitespace();
-                if (pos_ >= size)
-                    return fail("EOF while parsing an object");
-                if (text_[pos_] == '}')
-                    return fail_at_byte("trailing comma");
-                if (text_[pos_] != '"')
-                    return fail_at_byte("key must be a string");
-                key = true;
-            } else {
-                if (at_end)
-                    return fail("EOF while parsing a list");
-                if (c == ']')
-                    break;
-                if (c != ',')
-                    return fail_at_byte("expected `,` or `]`");
-                ++pos_;
-                skip_whitespace();
-                if (pos_ < size && text_[pos_] == ']')
-                    return fail_at_byte("trailing comma");
-                c = '\0';
-            }
-            break;
-        case State::Value:
-            break;
-        }
-        if (key) {
-            TRY(scan_string<false>());
-            state_ = State::Colon;
-            continue;
-        }
-        if (c == (in_object() ? '}' : ']')) {
-            ++pos_;
-            pop();
-            after_value();
-            if (depth_ == base)
-                return {};
-            continue;
-        }
-        switch (TRY(classify_value())) {
-        case TokenKind::ObjectBegin:
-        case TokenKind::ArrayBegin: {
-            bool object = text_[pos_] == '{';
-            ++pos_;
-            TRY(push(object));
-            state_ = object ? State::FirstKeyOrEnd : State::FirstValueOrEnd;
-            continue;
-        }
-        case TokenKind::String:
-            TRY(scan_string<false>());
-            break;
-        case TokenKind::Number:
-            TRY(scan_number());
-            break;
-        case TokenKind::True:
-            TRY(scan_literal("true"));
-            break;
-        case TokenKind::False:
-            TRY(scan_literal("false"));
-            break;
-        case TokenKind::Null:
-            TRY(scan_literal("null"));
-            break;
-        default:
-            break;
-        }
-        after_value();
-    }
 }
 
 error::Result<std::string_view> Reader::raw_value() {

@@ -34,6 +34,10 @@ struct Token {
     json::Number number() const { return {text, number_kind}; }
 };
 
+// How many leading bytes of `text` a JSON string holds as they are: the bytes before the
+// first quote, backslash, control byte or non-ASCII byte.
+std::size_t plain_string_length(std::string_view text);
+
 // A strict RFC 8259 pull reader over one JSON text.
 //
 // It checks the whole grammar (separators, nesting, numbers, escapes, UTF-8) as it goes and
@@ -53,14 +57,11 @@ public:
     // The kind of the next token, without consuming it. Separators and whitespace before it are
     // consumed.
     error::Result<TokenKind> peek() {
-        if (peeked_) // readers of one's own peek before they take, so this stays inline
+        if (peeked_) // taken without a call: readers peek, then take
             return *peeked_;
         return look_ahead();
     }
     error::Result<Token> next();
-    // Takes the next token when it is of `kind`, a Key or a String, and gives its decoded text
-    // as next() would; gives nothing and takes nothing when it is of another kind.
-    error::Result<std::optional<std::string_view>> next_text_if(TokenKind kind);
 
     // Consumes the next value whole (a container with everything inside it), still checked.
     error::Result<void> skip_value();
@@ -78,6 +79,13 @@ public:
     // A failure with `description` at the current position.
     std::unexpected<error::Error> fail(std::string_view description) const;
 
+    // For readers of one's own that recognise a common form of a value quicker: the text from
+    // the next value on (once peek() found a value there), and the taking of that value as the
+    // `length` bytes there, as next() or skip_value() would take it. The caller vouches that
+    // those bytes are one whole value that the reader accepts, at a depth it accepts.
+    std::string_view rest() const { return text_.substr(pos_); }
+    void take_value(std::size_t length);
+
     std::size_t depth() const { return depth_; }
 
 private:
@@ -85,7 +93,6 @@ private:
 
     error::Result<TokenKind> look_ahead();
     error::Result<TokenKind> classify_value();
-    error::Result<void> skip_inside(std::size_t base);
     error::Result<void> push(bool object);
     void pop();
     void after_value();

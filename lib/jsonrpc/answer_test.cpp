@@ -41,9 +41,9 @@ TEST(ReadAnswer, UncheckedLeavesOnlyTheInsideOfTheResult) {
     std::string_view body = R"({"id":1,"result":[1 2, {"a"}]})";
     EXPECT_FALSE(jsonrpc::read_answer(body));
     EXPECT_EQ(jsonrpc::read_answer_unchecked(body).value().result, R"([1 2, {"a"}])");
-    for (std::string_view wrong : {R"({"id":1,"result":[1] x})", R"({"id":1,"result":[1],})",
-                                   R"({"id":1,"result":[[1]})", R"({"id":1,"result":01})",
-                                   R"({"id":1,"result":[],"error":{"code":1,"message":"m"}})"})
+    for (std::string_view wrong :
+         {R"({"id":1,"result":[1] x})", R"({"id":1,"result":[1],})", R"({"id":1,"result":[[1]})",
+          R"({"id":1,"result":01})", R"({"id":1,"result":[],"error":{"code":1,"message":"m"}})"})
         EXPECT_FALSE(jsonrpc::read_answer_unchecked(wrong)) << wrong;
 }
 

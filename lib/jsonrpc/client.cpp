@@ -113,8 +113,7 @@ std::future<error::Result<void>> Client::call(std::string_view method, ResultRea
     return start(method, std::move(read), false);
 }
 
-std::future<error::Result<void>> Client::call_strict(std::string_view method,
-                                                     ResultReader read) {
+std::future<error::Result<void>> Client::call_strict(std::string_view method, ResultReader read) {
     return start(method, std::move(read), true);
 }
 

@@ -1,12 +1,12 @@
 #include "jsonrpc/client.h"
 
 #include "http/base64.h"
-#include "json/read.h"
 #include "jsonrpc/answer.h"
 #include "peer/closed_port.h"
 #include "peer/h2_server.h"
 #include "peer/scoped_env.h"
 #include "peer/scripted_peer.h"
+#include "json/read.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
