@@ -1,50 +1,10 @@
 #include "jsonrpc/request.h"
 
+#include "json/write.h"
+
 #include <charconv>
 
 namespace jsonrpc {
-namespace {
-
-void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-} // namespace
 
 std::string write_request(std::uint64_t id, std::string_view method) {
     constexpr std::string_view head = R"({"jsonrpc":"2.0","id":)";
@@ -56,7 +16,7 @@ std::string write_request(std::uint64_t id, std::string_view method) {
     auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
     body.append(digits, end);
     body += before_method;
-    append_json_string(body, method);
+    json::append_string(body, method);
     body += '}';
     return body;
 }
