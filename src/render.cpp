@@ -104,13 +104,6 @@ void render(std::string& out, const api::ActiveConnectionsResponse& answer) {
     out += " peers\n";
 }
 
-void render(std::string& out, const std::vector<api::Swap>& swaps) {
-    if (swaps.empty())
-        out += no_swaps;
-    for (const api::Swap& swap : swaps)
-        append_swap(out, swap);
-}
-
 template <>
 error::Result<std::string> run<&api::Controller::get_swaps>(api::Controller& controller) {
     SwapLines lines;

@@ -18,7 +18,6 @@ void render(std::string& out, const api::MoneroSeedResponse& answer);
 void render(std::string& out, const api::MultiaddressesResponse& answer);
 void render(std::string& out, const api::PeerIdResponse& answer);
 void render(std::string& out, const api::ActiveConnectionsResponse& answer);
-void render(std::string& out, const std::vector<api::Swap>& swaps);
 void render(std::string& out, const api::RegistrationStatusResponse& answer);
 
 // One command: the controller operation `Call`, then the renderer of its answer type. The
@@ -36,7 +35,7 @@ error::Result<std::string> run(api::Controller& controller) {
     return out;
 }
 
-// get-swaps renders each swap as it is read, so that the list itself is never held; the text
-// is the same as render(out, swaps) makes of the whole list.
+// get-swaps renders each swap as it is read, so that the list itself is never held: a line per
+// swap in the order received, or "No swaps found".
 template <>
 error::Result<std::string> run<&api::Controller::get_swaps>(api::Controller& controller);
