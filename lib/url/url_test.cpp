@@ -25,7 +25,7 @@ struct Entry {
 const std::vector<Entry>& entries_without_base() {
     static const std::vector<Entry> entries = [] {
         std::vector<Entry> out;
-        const char* dir = std::getenv("TRELK_TEST_DATA");
+        const char* dir = std::getenv("TEST_DATA_DIR");
         std::ifstream file(std::string(dir ? dir : "tests/data") + "/url/urltestdata.json");
         std::stringstream text;
         text << file.rdbuf();
@@ -135,7 +135,7 @@ void expect_entries(bool http) {
         const std::string fault = check(e);
         EXPECT_EQ(fault, "") << "input: " << e.input;
     }
-    ASSERT_GT(selected, 0) << "conformance data not found; set TRELK_TEST_DATA";
+    ASSERT_GT(selected, 0) << "conformance data not found; set TEST_DATA_DIR";
 }
 
 TEST(UrlConformance, HttpAndHttpsEntriesWithoutBase) {
