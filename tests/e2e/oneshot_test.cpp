@@ -156,4 +156,17 @@ TEST(OneShot, GrammarErrorsAndHelp) {
                   2);
 }
 
+// With no descriptor left for its event loop the run-time cannot be built: nothing else runs.
+TEST(OneShot, RunTimeThatCannotBeBuiltEndsWith101) {
+    auto finished =
+        pty_harness::run_piped({"/usr/bin/prlimit", "--nofile=4", TRELK_CONTROLLER_PATH, "--help"},
+                               pty_harness::environment({}), "");
+    ASSERT_TRUE(finished) << finished.error().message;
+    EXPECT_TRUE(WIFEXITED(finished->status) && WEXITSTATUS(finished->status) == 101)
+        << finished->status << " " << finished->err;
+    EXPECT_EQ(finished->out, "");
+    EXPECT_TRUE(finished->err.starts_with("Failed building the Runtime\n\nCaused by:\n    "))
+        << finished->err;
+}
+
 } // namespace
