@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
+
 namespace {
 
 using namespace e2e;
@@ -158,6 +161,10 @@ TEST(OneShot, GrammarErrorsAndHelp) {
 
 // With no descriptor left for its event loop the run-time cannot be built: nothing else runs.
 TEST(OneShot, RunTimeThatCannotBeBuiltEndsWith101) {
+    // Descriptors that the test runner left open would take the few the limit allows.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        if (int fd = std::stoi(entry.path().filename()); fd > 2)
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
     auto finished =
         pty_harness::run_piped({"/usr/bin/prlimit", "--nofile=4", TRELK_CONTROLLER_PATH, "--help"},
                                pty_harness::environment({}), "");
