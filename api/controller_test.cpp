@@ -12,33 +12,22 @@ namespace {
 
 using namespace api;
 
-// Answers each method with a canned result text, or fails the call; reading happens on get().
+// Answers each method with a canned result text, or fails the call.
 class FakeCaller : public jsonrpc::Caller {
 public:
     std::map<std::string, std::string, std::less<>> results;
     std::vector<std::string> calls;
 
-    std::future<error::Result<void>> call(std::string_view method,
-                                          jsonrpc::ResultReader read) override {
+    error::Result<void> call(std::string_view method,
+                             const jsonrpc::ResultReader& read) override {
         calls.emplace_back(method);
         auto found = results.find(method);
         if (found == results.end())
-            return ready(error::fail("client error (Connect)", {"tcp connect error"}));
-        return std::async(std::launch::deferred,
-                          [read = std::move(read), text = found->second]() -> error::Result<void> {
-                              auto value = read(text);
-                              if (!value)
-                                  return error::fail("Parse error: " + value.error().message,
-                                                     {value.error().message});
-                              return {};
-                          });
-    }
-
-private:
-    static std::future<error::Result<void>> ready(error::Result<void> outcome) {
-        std::promise<error::Result<void>> promise;
-        promise.set_value(std::move(outcome));
-        return promise.get_future();
+            return error::fail("client error (Connect)", {"tcp connect error"});
+        auto value = read(found->second);
+        if (!value)
+            return error::fail("Parse error: " + value.error().message, {value.error().message});
+        return {};
     }
 };
 
@@ -59,17 +48,17 @@ TEST(Controller, EachOperationCallsItsMethodAndReadsItsResult) {
          R"({"registrations": [{"connection": "Connected", "registration": "Registered"}]})"},
     };
     Controller api(caller);
-    EXPECT_TRUE(api.check_connection().get());
-    EXPECT_EQ(api.bitcoin_balance().get(), BitcoinBalanceResponse{100000000});
-    EXPECT_EQ(api.bitcoin_seed().get(), BitcoinSeedResponse{"d"});
-    EXPECT_EQ(api.monero_balance().get(), MoneroBalanceResponse{5});
-    EXPECT_EQ(api.monero_address().get(), MoneroAddressResponse{"4A"});
-    EXPECT_EQ(api.monero_seed().get(), (MoneroSeedResponse{"s", 3}));
-    EXPECT_EQ(api.multiaddresses().get(), MultiaddressesResponse{{"m"}});
-    EXPECT_EQ(api.peer_id().get(), PeerIdResponse{"p"});
-    EXPECT_EQ(api.active_connections().get(), ActiveConnectionsResponse{2});
-    EXPECT_EQ(api.get_swaps().get().value(), (std::vector<Swap>{{"i", "s"}}));
-    EXPECT_EQ(api.registration_status().get().value().registrations.size(), 1u);
+    EXPECT_TRUE(api.check_connection());
+    EXPECT_EQ(api.bitcoin_balance(), BitcoinBalanceResponse{100000000});
+    EXPECT_EQ(api.bitcoin_seed(), BitcoinSeedResponse{"d"});
+    EXPECT_EQ(api.monero_balance(), MoneroBalanceResponse{5});
+    EXPECT_EQ(api.monero_address(), MoneroAddressResponse{"4A"});
+    EXPECT_EQ(api.monero_seed(), (MoneroSeedResponse{"s", 3}));
+    EXPECT_EQ(api.multiaddresses(), MultiaddressesResponse{{"m"}});
+    EXPECT_EQ(api.peer_id(), PeerIdResponse{"p"});
+    EXPECT_EQ(api.active_connections(), ActiveConnectionsResponse{2});
+    EXPECT_EQ(api.get_swaps().value(), (std::vector<Swap>{{"i", "s"}}));
+    EXPECT_EQ(api.registration_status().value().registrations.size(), 1u);
     EXPECT_EQ(caller.calls, std::vector<std::string>(method::all.begin(), method::all.end()));
 }
 
@@ -85,15 +74,15 @@ TEST(Controller, SwapsOneByOneAreTheList) {
     caller.results = {{"get_swaps", list}};
     Controller api(caller);
     Gathered sink;
-    ASSERT_TRUE(api.for_each_swap(sink).get());
+    ASSERT_TRUE(api.for_each_swap(sink));
     EXPECT_EQ(sink.length, list.size());
-    EXPECT_EQ(sink.swaps, api.get_swaps().get().value());
+    EXPECT_EQ(sink.swaps, api.get_swaps().value());
     EXPECT_EQ(caller.calls, (std::vector<std::string>{"get_swaps", "get_swaps"}));
 
     caller.results = {{"get_swaps", R"([{"id": "i", "state": "s"}, {"id": "j"}])"}};
-    auto failed = api.for_each_swap(sink).get();
+    auto failed = api.for_each_swap(sink);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), api.get_swaps().get().error());
+    EXPECT_EQ(failed.error(), api.get_swaps().error());
 }
 
 TEST(Controller, FailuresPassThroughUnchanged) {
@@ -101,18 +90,18 @@ TEST(Controller, FailuresPassThroughUnchanged) {
     caller.results = {{"check_connection", "{}"}, {"get_swaps", R"({"swaps": []})"}};
     Controller api(caller);
 
-    auto connection = api.check_connection().get();
+    auto connection = api.check_connection();
     ASSERT_FALSE(connection);
     EXPECT_EQ(connection.error().message,
               "Parse error: invalid type: map, expected unit at line 1 column 0");
 
-    auto swaps = api.get_swaps().get();
+    auto swaps = api.get_swaps();
     ASSERT_FALSE(swaps);
     EXPECT_EQ(
         swaps.error().causes,
         std::vector<std::string>{"invalid type: map, expected a sequence at line 1 column 0"});
 
-    auto balance = api.bitcoin_balance().get();
+    auto balance = api.bitcoin_balance();
     ASSERT_FALSE(balance);
     EXPECT_EQ(balance.error(), (error::Error{"client error (Connect)", {"tcp connect error"}}));
 }

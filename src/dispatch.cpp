@@ -6,6 +6,6 @@
 error::Result<void> dispatch(Cmd cmd, jsonrpc::Caller& client) {
     api::Controller controller(client);
     std::string lines = TRY(command_row(cmd).run(controller));
-    write_stdout(lines);
+    console::write_stdout(lines);
     return {};
 }

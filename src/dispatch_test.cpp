@@ -12,15 +12,12 @@ public:
     std::optional<error::Error> failure;
     std::vector<std::string> methods;
 
-    std::future<error::Result<void>> call(std::string_view method,
-                                          jsonrpc::ResultReader read) override {
+    error::Result<void> call(std::string_view method,
+                             const jsonrpc::ResultReader& read) override {
         methods.emplace_back(method);
-        std::promise<error::Result<void>> done;
         if (failure)
-            done.set_value(std::unexpected(*failure));
-        else
-            done.set_value(read(result));
-        return done.get_future();
+            return std::unexpected(*failure);
+        return read(result);
     }
 };
 

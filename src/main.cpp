@@ -17,7 +17,10 @@ error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string
     auto cli = parse_args(args);
     if (!cli) {
         const cli::Report& report = cli.error();
-        (report.kind == cli::Report::Kind::Help ? write_stdout : write_stderr)(report.text);
+        if (report.kind == cli::Report::Kind::Help)
+            console::write_stdout(report.text);
+        else
+            console::write_stderr(report.text);
         return report.exit_status();
     }
     jsonrpc::Client client = TRY(make_client(cli->url, runtime));
@@ -35,12 +38,14 @@ error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string
 } // namespace
 
 int main(int argc, char** argv) {
+    console::ensure_standard_streams();
     auto runtime = http::Runtime::create();
     if (!runtime) {
         write_failure("", runtime.error());
         return 101;
     }
-    std::vector<std::string_view> args(argv, argv + argc);
+    std::vector<std::string> arguments = console::arguments(argc, argv);
+    std::vector<std::string_view> args(arguments.begin(), arguments.end());
     error::Result<int> status = main_body(**runtime, args);
     runtime->reset();
     if (!status) {

@@ -107,7 +107,7 @@ void render(std::string& out, const api::ActiveConnectionsResponse& answer) {
 template <>
 error::Result<std::string> run<&api::Controller::get_swaps>(api::Controller& controller) {
     SwapLines lines;
-    TRY(controller.for_each_swap(lines).get());
+    TRY(controller.for_each_swap(lines));
     if (lines.count == 0)
         lines.text += no_swaps;
     return std::move(lines.text);

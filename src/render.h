@@ -24,7 +24,7 @@ void render(std::string& out, const api::RegistrationStatusResponse& answer);
 // answer is rendered only after the whole of it was read.
 template <auto Call>
 error::Result<std::string> run(api::Controller& controller) {
-    auto answer = (controller.*Call)().get();
+    auto answer = (controller.*Call)();
     if (!answer)
         return std::unexpected(std::move(answer).error());
     std::string out;

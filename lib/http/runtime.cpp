@@ -3,18 +3,17 @@
 #include "http/transfer.h"
 
 #include <cerrno>
-#include <csignal>
-#include <mutex>
-#include <pthread.h>
+#include <cstdlib>
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
+#include <string>
+#include <sys/socket.h>
 #include <system_error>
-#include <thread>
+#include <unistd.h>
 #include <unordered_map>
-#include <vector>
 
 namespace http {
 namespace {
-
-constexpr int poll_ceiling_ms = 60'000; // libcurl's own timers shorten the wait
 
 error::Error runtime_failure(std::string cause) {
     return error::Error{"Failed building the Runtime", {std::move(cause)}};
@@ -25,147 +24,161 @@ std::string system_text(int number) {
            std::to_string(number) + ")";
 }
 
-Failure shut_down() {
-    return Failure{.error = error::Error{"client error (SendRequest)",
-                                         {"the run-time shut down before the exchange ended"}}};
+// An HTTP/2 GOAWAY frame: no stream of the server's was processed, no error.
+constexpr unsigned char goaway_frame[17] = {0, 0, 8, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// What libcurl leaves unread in the socket would make the kernel answer the close with a
+// reset; the peer then sees its connection torn down instead of ended.
+void drain(curl_socket_t socket) {
+    char buffer[4096];
+    for (std::size_t total = 0; total < std::size_t{1} << 20;) {
+        ssize_t got = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        total += std::size_t(got);
+    }
 }
 
 } // namespace
 
-struct Runtime::Loop {
+struct Runtime::Pool {
     CURLM* multi = nullptr;
-    std::thread thread;
+    // The open connections that libcurl made, by socket: what closing one cleanly needs.
+    std::unordered_map<curl_socket_t, Connection> connections;
+    std::optional<Clock::time_point> idle_since; // when the last exchange ended
+    std::chrono::seconds idle_limit{0};
 
-    std::mutex mutex;
-    std::vector<std::unique_ptr<Transfer>> queue; // handed over, not yet started
-    bool stopping = false;
-
-    // Owned by the loop thread alone.
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
-
-    ~Loop() {
-        if (multi)
-            curl_multi_cleanup(multi); // closes the pooled connections
+    ~Pool() {
+        close_all();
         curl_global_cleanup();
     }
 
-    void run();
-    void start(std::unique_ptr<Transfer> transfer);
-    void finish(CURL* easy, CURLcode code);
-    void abandon_all();
+    static int on_close_socket(void* self, curl_socket_t socket) {
+        static_cast<Pool*>(self)->connections.erase(socket);
+        drain(socket);
+        return ::close(socket);
+    }
+
+    // Ends every pooled connection as its protocol asks: HTTP/2 with a GOAWAY, then TLS with
+    // its closing alert and TCP with a FIN, which libcurl sends as it closes them.
+    void close_all() {
+        if (!multi)
+            return;
+        for (auto& [socket, connection] : connections)
+            if (connection.protocol == Protocol::Http2 && connection.tls)
+                say_goaway(socket, static_cast<SSL*>(connection.tls));
+        curl_multi_cleanup(multi);
+        multi = nullptr;
+        connections.clear();
+        idle_since.reset();
+    }
+
+    // libcurl has no call for it, and its own TLS output path needs a transfer in progress, so
+    // the frame goes out through a socket BIO of the connection's own TLS session. The session
+    // is about to be shut down, so libcurl never writes through it again.
+    static void say_goaway(curl_socket_t socket, SSL* tls) {
+        BIO* direct = BIO_new_socket(int(socket), BIO_NOCLOSE);
+        if (!direct)
+            return;
+        SSL_set0_wbio(tls, direct);
+        SSL_write(tls, goaway_frame, sizeof goaway_frame);
+    }
+
+    error::Result<void> open() {
+        errno = 0;
+        multi = curl_multi_init();
+        int reason = errno;
+        // libcurl goes on without its wake-up channel when that cannot be made; a run-time
+        // that cannot even make that has no room for a connection either.
+        if (!multi || curl_multi_wakeup(multi) != CURLM_OK) {
+            if (multi)
+                curl_multi_cleanup(multi);
+            multi = nullptr;
+            return std::unexpected(runtime_failure(reason ? system_text(reason) : "out of memory"));
+        }
+        return {};
+    }
+
+    Outcome run(Transfer& transfer);
 };
 
-void Runtime::Loop::run() {
-    while (true) {
-        std::vector<std::unique_ptr<Transfer>> incoming;
-        {
-            std::lock_guard lock(mutex);
-            if (stopping)
-                break;
-            incoming.swap(queue);
-        }
-        for (auto& transfer : incoming)
-            start(std::move(transfer));
+Outcome Runtime::Pool::run(Transfer& transfer) {
+    auto easy = transfer.prepare();
+    if (!easy)
+        return std::unexpected(std::move(easy).error());
+    curl_easy_setopt(*easy, CURLOPT_CLOSESOCKETFUNCTION, on_close_socket);
+    curl_easy_setopt(*easy, CURLOPT_CLOSESOCKETDATA, this);
+    if (CURLMcode code = curl_multi_add_handle(multi, *easy); code != CURLM_OK)
+        return std::unexpected(Failure{.detail = curl_multi_strerror(code)});
+
+    // libcurl ends the transfer at its own time limit; its timers shorten every wait.
+    std::optional<CURLcode> done;
+    while (!done) {
         int running = 0;
-        curl_multi_perform(multi, &running);
+        CURLMcode code = curl_multi_perform(multi, &running);
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left))
-            if (message->msg == CURLMSG_DONE)
-                finish(message->easy_handle, message->data.result);
-        curl_multi_poll(multi, nullptr, 0, poll_ceiling_ms, nullptr);
+            if (message->msg == CURLMSG_DONE && message->easy_handle == *easy)
+                done = message->data.result;
+        if (done)
+            break;
+        if (code == CURLM_OK)
+            code = curl_multi_poll(multi, nullptr, 0, int(transfer.request.time_limit.count()),
+                                   nullptr);
+        if (code != CURLM_OK) {
+            curl_multi_remove_handle(multi, *easy);
+            return std::unexpected(Failure{.detail = curl_multi_strerror(code)});
+        }
     }
-    abandon_all();
+    curl_multi_remove_handle(multi, *easy);
+    if (transfer.connection.socket != CURL_SOCKET_BAD)
+        connections[transfer.connection.socket] = transfer.connection;
+    return transfer.finish(*done);
 }
 
-void Runtime::Loop::start(std::unique_ptr<Transfer> transfer) {
-    auto easy = transfer->prepare();
-    if (!easy) {
-        transfer->promise.set_value(std::unexpected(std::move(easy).error()));
-        return;
-    }
-    if (CURLMcode code = curl_multi_add_handle(multi, *easy); code != CURLM_OK) {
-        transfer->promise.set_value(std::unexpected(Failure{.detail = curl_multi_strerror(code)}));
-        return;
-    }
-    active.emplace(*easy, std::move(transfer));
-}
-
-void Runtime::Loop::finish(CURL* easy, CURLcode code) {
-    auto found = active.find(easy);
-    if (found == active.end())
-        return;
-    auto transfer = std::move(found->second);
-    active.erase(found);
-    curl_multi_remove_handle(multi, easy);
-    transfer->promise.set_value(transfer->finish(code));
-}
-
-void Runtime::Loop::abandon_all() {
-    for (auto& [easy, transfer] : active) {
-        curl_multi_remove_handle(multi, easy);
-        transfer->promise.set_value(std::unexpected(shut_down()));
-    }
-    active.clear();
-    std::lock_guard lock(mutex);
-    for (auto& transfer : queue)
-        transfer->promise.set_value(std::unexpected(shut_down()));
-    queue.clear();
-}
-
-Runtime::Runtime(std::unique_ptr<Loop> loop) : loop_(std::move(loop)) {}
+Runtime::Runtime(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
 
 error::Result<std::unique_ptr<Runtime>> Runtime::create() {
+    // libcurl would append every TLS session's secrets to the file this names, for anyone
+    // who captured the traffic, and open it at initialisation already.
+    ::unsetenv("SSLKEYLOGFILE");
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return std::unexpected(runtime_failure("libcurl could not be initialised"));
-    auto loop = std::make_unique<Loop>();
-    errno = 0;
-    loop->multi = curl_multi_init();
-    int reason = errno; // libcurl goes on without its wake-up channel when that cannot be made
-    if (!loop->multi || curl_multi_wakeup(loop->multi) != CURLM_OK)
-        return std::unexpected(runtime_failure(reason ? system_text(reason) : "out of memory"));
-
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    int failed = 0;
-    try {
-        loop->thread = std::thread([l = loop.get()] { l->run(); });
-    } catch (const std::system_error& e) {
-        failed = e.code().value();
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (failed)
-        return std::unexpected(runtime_failure(system_text(failed)));
-    return std::unique_ptr<Runtime>(new Runtime(std::move(loop)));
+    auto pool = std::make_unique<Pool>();
+    TRY(pool->open());
+    return std::unique_ptr<Runtime>(new Runtime(std::move(pool)));
 }
 
-Runtime::~Runtime() {
-    {
-        std::lock_guard lock(loop_->mutex);
-        loop_->stopping = true;
-    }
-    curl_multi_wakeup(loop_->multi);
-    loop_->thread.join();
+Runtime::~Runtime() = default;
+
+error::Result<Response> Runtime::post(Request request) {
+    Pool& pool = *pool_;
+    if (!pool.multi)
+        if (auto opened = pool.open(); !opened)
+            return error::fail("client error (SendRequest)", {opened.error().causes.front()});
+    Transfer transfer(std::move(request));
+    Outcome outcome = pool.run(transfer);
+    pool.idle_since = Clock::now();
+    pool.idle_limit = transfer.request.idle_limit;
+    if (!outcome)
+        return std::unexpected(describe(outcome.error()));
+    return std::move(outcome).value();
 }
 
-std::future<error::Result<Response>> Runtime::post(Request request) {
-    auto transfer = std::make_unique<Transfer>(std::move(request));
-    auto outcome = transfer->promise.get_future();
-    {
-        std::lock_guard lock(loop_->mutex);
-        if (loop_->stopping)
-            transfer->promise.set_value(std::unexpected(shut_down()));
-        else
-            loop_->queue.push_back(std::move(transfer));
-    }
-    curl_multi_wakeup(loop_->multi);
-    return std::async(std::launch::deferred,
-                      [outcome = std::move(outcome)]() mutable -> error::Result<Response> {
-                          auto result = outcome.get();
-                          if (!result)
-                              return std::unexpected(describe(result.error()));
-                          return std::move(result).value();
-                      });
+std::optional<Runtime::Clock::time_point> Runtime::idle_deadline() const {
+    if (!pool_->idle_since)
+        return std::nullopt;
+    return *pool_->idle_since + pool_->idle_limit;
+}
+
+// One exchange at a time to one server leaves every pooled connection idle since the last
+// exchange ended, so all of them are due together.
+void Runtime::drop_idle_connections() {
+    auto due = idle_deadline();
+    if (due && Clock::now() >= *due)
+        pool_->close_all();
 }
 
 } // namespace http

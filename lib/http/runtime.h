@@ -3,37 +3,42 @@
 #include "error/error.h"
 #include "http/exchange.h"
 
-#include <future>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace http {
 
-// The event loop that carries every HTTP exchange of the process: one thread owning a libcurl
-// multi handle, whose pool of kept-alive connections all exchanges share. Exchanges are
-// handed over from any thread and complete through a future.
+// Carries every HTTP exchange of the process, one at a time, on the thread that asks for it.
+// The run-time keeps the pool of kept-alive connections that all exchanges share.
 class Runtime {
 public:
-    // Starts the loop thread with every signal blocked, so that signals such as an interrupt
-    // reach the main thread. Fails with "Failed building the Runtime" and the system's error
-    // as the only cause.
+    using Clock = std::chrono::steady_clock;
+
+    // Fails with "Failed building the Runtime" and the system's error as the only cause.
     static error::Result<std::unique_ptr<Runtime>> create();
 
-    // Abandons exchanges still in flight (their futures fail), drops every pooled connection
-    // and joins the loop thread.
+    // Closes every pooled connection cleanly.
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // Starts one POST. The future is deferred: reading it waits for the exchange, and a
-    // failure is put into words on the reading thread (a failed name look-up is repeated
-    // there to get the resolver's text). Read it with get() or wait(), not wait_for().
-    std::future<error::Result<Response>> post(Request request);
+    // Makes one POST and waits for it, within the request's time limit. A failed name look-up
+    // is repeated to get the resolver's text, which the HTTP stack does not keep.
+    error::Result<Response> post(Request request);
 
-    struct Loop;
+    // When the pooled connections will have been idle for their limit; nothing when none is
+    // pooled. Whoever waits for something else meanwhile (a typed line) should wake then and
+    // call drop_idle_connections(), so that no connection is held open longer than that.
+    std::optional<Clock::time_point> idle_deadline() const;
+    // Closes the pooled connections whose idle limit has passed.
+    void drop_idle_connections();
+
+    struct Pool;
 
 private:
-    explicit Runtime(std::unique_ptr<Loop> loop);
-    std::unique_ptr<Loop> loop_;
+    explicit Runtime(std::unique_ptr<Pool> pool);
+    std::unique_ptr<Pool> pool_;
 };
 
 } // namespace http

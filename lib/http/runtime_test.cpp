@@ -49,7 +49,7 @@ http::Request request_to(std::string url, std::string body = "{}") {
 class Exchange : public testing::Test {
 protected:
     error::Result<http::Response> post(http::Request request) {
-        return runtime->post(std::move(request)).get();
+        return runtime->post(std::move(request));
     }
     void expect_failure(const error::Result<http::Response>& got, const Error& expected) {
         ASSERT_FALSE(got) << "status " << got->status << " body " << got->body.substr(0, 100);
@@ -262,34 +262,45 @@ TEST_F(Exchange, ProxySettingsOfTheEnvironmentAreIgnored) {
     ASSERT_TRUE(got) << got.error().message;
 }
 
-TEST_F(Exchange, ManyExchangesInFlightFromSeveralThreads) {
+TEST_F(Exchange, IdleConnectionIsKeptUntilItsLimitThenClosedCleanly) {
     auto peer = start_peer({peer::echo_result("1")});
-    std::vector<std::thread> threads;
-    std::atomic<int> succeeded = 0;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            std::vector<std::future<error::Result<http::Response>>> futures;
-            for (int i = 0; i < 5; ++i)
-                futures.push_back(runtime->post(request_to(peer->url())));
-            for (auto& f : futures)
-                succeeded += f.get().has_value();
-        });
-    for (auto& t : threads)
-        t.join();
-    EXPECT_EQ(succeeded, 20);
-    EXPECT_EQ(peer->requests().size(), 20u);
+    EXPECT_EQ(runtime->idle_deadline(), std::nullopt) << "nothing pooled yet";
+    auto request = request_to(peer->url());
+    request.idle_limit = 90s;
+    ASSERT_TRUE(post(request));
+    auto deadline = runtime->idle_deadline();
+    ASSERT_TRUE(deadline);
+    EXPECT_GT(*deadline, http::Runtime::Clock::now() + 89s);
+    runtime->drop_idle_connections();
+    ASSERT_TRUE(post(request));
+    EXPECT_EQ(peer->connections(), 1u) << "not due yet: the connection was reused";
+
+    request.idle_limit = 0s;
+    ASSERT_TRUE(post(request));
+    runtime->drop_idle_connections();
+    EXPECT_EQ(runtime->idle_deadline(), std::nullopt);
+    for (int i = 0; i < 100 && peer->ends().clean == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(peer->ends().clean, 1u);
+    EXPECT_EQ(peer->ends().reset, 0u);
+    ASSERT_TRUE(post(request_to(peer->url())));
+    EXPECT_EQ(peer->connections(), 2u);
 }
 
-TEST_F(Exchange, ShutdownAbandonsExchangesInFlight) {
-    auto peer = start_peer({peer::with(peer::silence())});
-    auto pending = runtime->post(request_to(peer->url()));
-    ASSERT_TRUE(peer->wait_for_requests(1, 5s));
-    auto begin = std::chrono::steady_clock::now();
+// A server may write to an idle connection (a notice before it closes it); closing over
+// those unread bytes must not turn into a reset.
+TEST_F(Exchange, PooledConnectionWithUnreadBytesIsClosedWithoutAReset) {
+    std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                         "Content-Length: 2\r\n\r\n{}";
+    auto peer = start_peer(
+        {peer::with(peer::drip(answer + "HTTP/1.1 408 Request Timeout\r\n\r\n", answer.size(), 20ms))});
+    ASSERT_TRUE(post(request_to(peer->url())));
+    std::this_thread::sleep_for(100ms);
     runtime.reset();
-    auto got = pending.get();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
-    ASSERT_FALSE(got);
-    EXPECT_EQ(got.error().message, "client error (SendRequest)");
+    for (int i = 0; i < 100 && peer->ends().clean + peer->ends().reset == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(peer->ends().clean, 1u);
+    EXPECT_EQ(peer->ends().reset, 0u);
 }
 
 class Tls : public Exchange {
@@ -333,42 +344,6 @@ TEST_F(Tls, HostNameMustMatchTheCertificate) {
     EXPECT_EQ(got.error().message, "client error (Connect)");
     ASSERT_EQ(got.error().causes.size(), 1u);
     EXPECT_THAT(got.error().causes[0], HasSubstr("127.0.0.1"));
-}
-
-std::set<std::string> thread_ids() {
-    std::set<std::string> ids;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (auto* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                ids.insert(entry->d_name);
-        ::closedir(dir);
-    }
-    return ids;
-}
-
-// The blocked-signal mask of a thread, from /proc.
-std::uint64_t blocked_signals(const std::string& id) {
-    std::ifstream status("/proc/self/task/" + id + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("SigBlk:"))
-            return std::stoull(line.substr(7), nullptr, 16);
-    return 0;
-}
-
-TEST(Runtime, LoopThreadBlocksSignals) {
-    auto before = thread_ids();
-    auto runtime = make_runtime();
-    auto after = thread_ids();
-    std::vector<std::string> started;
-    for (const auto& id : after)
-        if (!before.contains(id))
-            started.push_back(id);
-    ASSERT_EQ(started.size(), 1u);
-    auto mask = blocked_signals(started[0]);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        EXPECT_TRUE(mask & (std::uint64_t(1) << (signal - 1))) << signal;
-    EXPECT_FALSE(blocked_signals(std::to_string(::getpid())) & (1u << (SIGINT - 1)));
 }
 
 TEST(Runtime, FailureNamesTheSystemError) {

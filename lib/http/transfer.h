@@ -5,15 +5,20 @@
 
 #include <curl/curl.h>
 #include <expected>
-#include <future>
 #include <optional>
 
 namespace http {
 
 using Outcome = std::expected<Response, Failure>;
 
-// One exchange as the loop thread runs it: the easy handle, what its callbacks gathered,
-// and the promise it completes.
+// The connection an exchange ran on, as closing it cleanly later needs it.
+struct Connection {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    Protocol protocol = Protocol::Other;
+    void* tls = nullptr; // the OpenSSL session (SSL*), for https
+};
+
+// One exchange: the easy handle and what its callbacks gathered.
 struct Transfer {
     explicit Transfer(Request request);
     ~Transfer();
@@ -26,7 +31,7 @@ struct Transfer {
     Outcome finish(CURLcode code);
 
     Request request;
-    std::promise<Outcome> promise;
+    Connection connection; // noted once the head arrived
 
     CURL* easy = nullptr;
     curl_slist* header_list = nullptr;

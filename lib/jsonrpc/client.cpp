@@ -70,20 +70,13 @@ error::Result<void> settle_strict(std::string_view body, const ResultReader& rea
     return check_id(*answer, id);
 }
 
-error::Result<void> settle(error::Result<http::Response> exchange, const ResultReader& read,
-                           std::uint64_t id, bool strict_reader) {
-    auto response = TRY(std::move(exchange));
+error::Result<void> settle(const http::Response& response, const ResultReader& read,
+                           std::uint64_t id) {
     if (response.status < 200 || response.status > 299)
         return error::fail("Request rejected `" + std::to_string(response.status) + "`");
     if (response.body.empty())
         return error::fail("Malformed request");
-    return (strict_reader ? settle_strict : settle_checked)(response.body, read, id);
-}
-
-std::future<error::Result<void>> ready(error::Result<void> result) {
-    std::promise<error::Result<void>> promise;
-    promise.set_value(std::move(result));
-    return promise.get_future();
+    return settle_strict(response.body, read, id);
 }
 
 } // namespace
@@ -109,21 +102,12 @@ error::Result<Client> Client::create(std::string_view url_text, http::Runtime& r
         std::make_shared<const State>(runtime, target.href(), std::move(headers), settings));
 }
 
-std::future<error::Result<void>> Client::call(std::string_view method, ResultReader read) {
-    return start(method, std::move(read), false);
-}
-
-std::future<error::Result<void>> Client::call_strict(std::string_view method, ResultReader read) {
-    return start(method, std::move(read), true);
-}
-
-std::future<error::Result<void>> Client::start(std::string_view method, ResultReader read,
-                                               bool strict_reader) {
+error::Result<void> Client::call(std::string_view method, const ResultReader& read) {
     const auto& s = *state_;
     std::uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
     std::string body = write_request(id, method);
     if (body.size() > s.settings.max_request_body)
-        return ready(error::fail("The request body was too large"));
+        return error::fail("The request body was too large");
     http::Request request{
         .url = s.url,
         .headers = s.headers,
@@ -133,11 +117,8 @@ std::future<error::Result<void>> Client::start(std::string_view method, ResultRe
         .idle_limit = s.settings.idle_limit,
         .check_first_piece = check_body_start,
     };
-    auto exchange = s.runtime.post(std::move(request));
-    return std::async(std::launch::deferred, [exchange = std::move(exchange),
-                                              read = std::move(read), id, strict_reader]() mutable {
-        return settle(exchange.get(), read, id, strict_reader);
-    });
+    auto response = TRY(s.runtime.post(std::move(request)));
+    return settle(response, read, id);
 }
 
 } // namespace jsonrpc

@@ -31,21 +31,14 @@ public:
     static error::Result<Client> create(std::string_view url_text, http::Runtime& runtime,
                                         ClientSettings settings = {});
 
-    // Sends the request at once. The future is deferred: the answer is checked, its result
-    // handed to `read` and its identifier compared on the thread that reads the future (with
-    // get() or wait(), not wait_for()).
-    std::future<error::Result<void>> call(std::string_view method, ResultReader read) override;
     // Leaves the inside of an object or array result to `read` alone when the answer around it
     // is well formed; only a failure has the whole answer read again, checked throughout.
-    std::future<error::Result<void>> call_strict(std::string_view method,
-                                                 ResultReader read) override;
+    error::Result<void> call(std::string_view method, const ResultReader& read) override;
 
     struct State;
 
 private:
     explicit Client(std::shared_ptr<const State> state);
-    std::future<error::Result<void>> start(std::string_view method, ResultReader read,
-                                           bool strict_reader);
     std::shared_ptr<const State> state_;
 };
 

@@ -47,13 +47,10 @@ protected:
     // Calls `method` and keeps the raw result text the reader was given.
     error::Result<void> call(jsonrpc::Client& client, std::string_view method = "get_swaps") {
         read_result.reset();
-        return client
-            .call(method,
-                  [this](std::string_view result) -> error::Result<void> {
-                      read_result = std::string(result);
-                      return {};
-                  })
-            .get();
+        return client.call(method, [this](std::string_view result) -> error::Result<void> {
+            read_result = std::string(result);
+            return {};
+        });
     }
 
     error::Result<void> call_once(std::vector<peer::Step> steps,
@@ -181,16 +178,14 @@ TEST_F(Client, IdentifiersCountUpOverCopiesAndFailures) {
     EXPECT_EQ(peer->connections(), 1u);
 }
 
-TEST_F(Client, CallsInFlightTogether) {
+TEST_F(Client, CallsOneAfterAnotherShareTheConnection) {
     peer = start_peer({peer::echo_result("1")});
     auto client = make(peer->url());
     auto read = [](std::string_view) -> error::Result<void> { return {}; };
-    std::vector<std::future<error::Result<void>>> calls;
     for (int i = 0; i < 8; ++i)
-        calls.push_back(client.call("peer_id", read));
-    for (auto& c : calls)
-        EXPECT_EQ(outcome(c.get()), "ok");
+        EXPECT_EQ(outcome(client.call("peer_id", read)), "ok");
     EXPECT_EQ(peer->requests().size(), 8u);
+    EXPECT_EQ(peer->connections(), 1u);
 }
 
 TEST_F(Client, ErrorObjectBecomesTheError) {
@@ -209,19 +204,31 @@ TEST_F(Client, ErrorObjectIsShownWhateverItsIdentifier) {
 TEST_F(Client, ReaderFailureIsAParseError) {
     peer = start_peer({peer::echo_result(R"({"x":1})")});
     auto client = make(peer->url());
-    auto got = client
-                   .call("m",
-                         [](std::string_view) -> error::Result<void> {
-                             return error::fail("missing field `balance` at line 1 column 7");
-                         })
-                   .get();
+    auto got = client.call("m", [](std::string_view) -> error::Result<void> {
+        return error::fail("missing field `balance` at line 1 column 7");
+    });
     EXPECT_EQ(outcome(got), "Parse error: missing field `balance` at line 1 column 7 | "
                             "missing field `balance` at line 1 column 7");
 }
 
-// A strict reader checks the result's inside itself; whatever the answer, the outcome is the
-// one the client reaches when it checks the whole answer first.
-TEST_F(Client, StrictReaderGetsTheOutcomeOfACheckedAnswer) {
+// What a client that checks the whole answer before its result reports.
+std::string checked_outcome(std::string_view body, std::uint64_t id,
+                            const jsonrpc::ResultReader& read) {
+    auto answer = jsonrpc::read_answer(body);
+    if (!answer)
+        return outcome(std::unexpected(answer.error()));
+    if (answer->error)
+        return outcome(std::unexpected(answer->error->to_error()));
+    if (auto value = read(answer->result); !value)
+        return outcome(error::fail("Parse error: " + value.error().message, {value.error().message}));
+    if (!answer->id.matches(id))
+        return outcome(error::fail("request ID=" + answer->id.to_text() + " is not a pending call"));
+    return "ok";
+}
+
+// The reader checks the result's inside itself; whatever the answer, the outcome is the one
+// reached by checking the whole answer first.
+TEST_F(Client, ReaderGetsTheOutcomeOfACheckedAnswer) {
     const std::vector<std::string> bodies = {
         R"({"jsonrpc":"2.0","id":ID,"result":[1, 2]})",
         R"({"id":ID,"result":[1 2]})",
@@ -235,11 +242,13 @@ TEST_F(Client, StrictReaderGetsTheOutcomeOfACheckedAnswer) {
         R"({"id":ID,"result":[1, "\u12"]})",
         R"({"id":ID,"result":)" + std::string(128, '[') + std::string(128, ']') + "}",
     };
-    auto responder = [&bodies](const peer::Request& request, std::size_t index) {
-        std::string body = bodies[index / 2];
+    auto with_id = [](std::string body, std::size_t id) {
         if (auto at = body.find("ID"); at != std::string::npos)
-            body.replace(at, 2, request.id_json());
-        return peer::Reply(peer::json(body));
+            body.replace(at, 2, std::to_string(id));
+        return body;
+    };
+    auto responder = [&](const peer::Request&, std::size_t index) {
+        return peer::Reply(peer::json(with_id(bodies[index], index)));
     };
     auto started = peer::ScriptedPeer::start(responder);
     ASSERT_TRUE(started);
@@ -248,10 +257,9 @@ TEST_F(Client, StrictReaderGetsTheOutcomeOfACheckedAnswer) {
         TRY(json::read<std::vector<std::uint64_t>>(text));
         return {};
     };
-    for (const std::string& body : bodies) {
-        std::string checked = outcome(client.call("m", strict).get());
-        EXPECT_EQ(outcome(client.call_strict("m", strict).get()), checked) << body;
-    }
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_EQ(outcome(client.call("m", strict)), checked_outcome(with_id(bodies[i], i), i, strict))
+            << bodies[i];
 }
 
 TEST_F(Client, AnswerForAnotherRequestIsRefusedAfterReading) {

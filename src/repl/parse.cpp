@@ -67,5 +67,5 @@ std::string help_listing() {
 }
 
 void print_help() {
-    write_stdout(help_listing());
+    console::write_stdout(help_listing());
 }

@@ -40,7 +40,7 @@ void run_line(std::string_view line, jsonrpc::Caller& client, const Dispatch& di
         text += "Unknown command: ";
         text += line;
         text += ". Type 'help' for available commands.\n";
-        write_stderr(text);
+        console::write_stderr(text);
         return;
     }
     if (auto done = dispatch(parsed->cmd, client); !done)
@@ -53,23 +53,23 @@ void run(jsonrpc::Caller& client, const Dispatch& dispatch) {
     CommandCompleter completer;
     auto editor = lineedit::Editor::create(completer_for(completer));
     if (!editor) {
-        write_stderr("Error: " + editor.error().message + "\n");
+        console::write_stderr("Error: " + editor.error().message + "\n");
         return;
     }
-    write_stdout(greeting);
+    console::write_stdout(greeting);
 
     for (;;) {
         lineedit::Outcome outcome = editor->read_line(prompt);
         if (std::holds_alternative<lineedit::Interrupted>(outcome)) {
-            write_stdout("^C\n");
+            console::write_stdout("^C\n");
             continue;
         }
         if (std::holds_alternative<lineedit::EndOfInput>(outcome)) {
-            write_stdout("^D\n");
+            console::write_stdout("^D\n");
             return;
         }
         if (auto* failure = std::get_if<lineedit::Failure>(&outcome)) {
-            write_stderr("Error: " + failure->description + "\n");
+            console::write_stderr("Error: " + failure->description + "\n");
             return;
         }
         const std::string& typed = std::get<lineedit::Line>(outcome).text;
@@ -79,7 +79,7 @@ void run(jsonrpc::Caller& client, const Dispatch& dispatch) {
         if (line.empty())
             continue;
         if (is_exit_word(line)) {
-            write_stdout("Goodbye!\n");
+            console::write_stdout("Goodbye!\n");
             return;
         }
         if (line == help_word) {

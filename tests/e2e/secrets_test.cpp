@@ -2,6 +2,9 @@
 // wallet seeds reach standard output only.
 #include "e2e/credentials.h"
 #include "e2e/daemon.h"
+#include "peer/h2_server.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,29 @@ TEST(Seeds, AWrongTypedSeedIsNotEchoed) {
         EXPECT_EQ(run.status, 1);
         expect_no_seed(run.err);
     }
+}
+
+// An environment left over from debugging must not make the TLS layer write the session keys
+// that decrypt a capture of the seeds.
+TEST(TlsSecrets, NoKeyLogWhateverTheEnvironmentSays) {
+    if (!peer::H2Server::available())
+        GTEST_SKIP() << "nghttpd or openssl is not installed";
+    auto server = peer::H2Server::start(R"({"jsonrpc":"2.0","id":0,"result":{"seed":")" +
+                                        std::string(seed) + R"(","restore_height":1}})");
+    ASSERT_TRUE(server) << server.error().message;
+    auto key_log = std::filesystem::temp_directory_path() /
+                   ("trelk-keylog-" + std::to_string(::getpid()));
+    std::filesystem::remove(key_log);
+    auto finished = pty_harness::run_piped(
+        {TRELK_CONTROLLER_PATH, "--url", (*server)->url(), "monero-seed"},
+        pty_harness::environment(
+            {"SSL_CERT_FILE=" + (*server)->ca_file(), "SSLKEYLOGFILE=" + key_log.string()}),
+        "");
+    ASSERT_TRUE(finished) << finished.error().message;
+    EXPECT_EQ(finished->err, "");
+    EXPECT_NE(finished->out.find(seed), std::string::npos) << "the call went through";
+    EXPECT_FALSE(std::filesystem::exists(key_log));
+    std::filesystem::remove(key_log);
 }
 
 } // namespace

@@ -27,6 +27,7 @@ struct ScriptedPeer::State {
     std::vector<std::thread> workers;
     std::vector<Request> log;
     std::size_t connections = 0;
+    Ends ends;
 
     void accept_loop();
     void serve(int fd, std::size_t connection);
@@ -75,8 +76,11 @@ bool send_all(int fd, std::string_view data, int stop_fd) {
     return true;
 }
 
+// How the client ended a connection, as far as a read could tell.
+enum class End { None, Clean, Reset };
+
 // Appends what arrives next; false at the end of the stream or when stopping.
-bool receive_more(int fd, std::string& buffer, int stop_fd) {
+bool receive_more(int fd, std::string& buffer, int stop_fd, End* end = nullptr) {
     while (true) {
         if (!wait_ready(fd, POLLIN, stop_fd))
             return false;
@@ -84,17 +88,20 @@ bool receive_more(int fd, std::string& buffer, int stop_fd) {
         auto n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (end)
+                *end = n == 0 ? End::Clean : errno == ECONNRESET ? End::Reset : End::None;
             return false;
+        }
         buffer.append(chunk, std::size_t(n));
         return true;
     }
 }
 
-std::optional<Request> read_request(int fd, std::string& buffer, int stop_fd) {
+std::optional<Request> read_request(int fd, std::string& buffer, int stop_fd, End& end) {
     std::size_t head_end;
     while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos)
-        if (!receive_more(fd, buffer, stop_fd))
+        if (!receive_more(fd, buffer, stop_fd, buffer.empty() ? &end : nullptr))
             return std::nullopt;
     auto request = parse_head(std::string_view(buffer).substr(0, head_end + 4));
     if (!request)
@@ -190,7 +197,8 @@ void ScriptedPeer::State::accept_loop() {
 
 void ScriptedPeer::State::serve(int fd, std::size_t connection) {
     std::string buffer;
-    while (auto request = read_request(fd, buffer, stop_fd)) {
+    End end = End::None;
+    while (auto request = read_request(fd, buffer, stop_fd, end)) {
         request->connection = connection;
         std::size_t index;
         {
@@ -218,6 +226,10 @@ void ScriptedPeer::State::serve(int fd, std::size_t connection) {
         }
         if (!keep || reply.close_after)
             break;
+    }
+    if (end != End::None) {
+        std::lock_guard lock(mutex);
+        ++(end == End::Clean ? ends.clean : ends.reset);
     }
     ::close(fd);
 }
@@ -286,6 +298,11 @@ std::string ScriptedPeer::url(std::string_view rest) const {
 std::vector<Request> ScriptedPeer::requests() const {
     std::lock_guard lock(state_->mutex);
     return state_->log;
+}
+
+ScriptedPeer::Ends ScriptedPeer::ends() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->ends;
 }
 
 std::size_t ScriptedPeer::connections() const {

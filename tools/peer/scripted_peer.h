@@ -53,6 +53,12 @@ public:
 
     std::vector<Request> requests() const;
     std::size_t connections() const;
+    // How clients ended their connections between requests: with a FIN, or with a reset.
+    struct Ends {
+        std::size_t clean = 0;
+        std::size_t reset = 0;
+    };
+    Ends ends() const;
     // Waits until `count` requests arrived; false when `limit` passed first.
     bool wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const;
 
