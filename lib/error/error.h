@@ -27,7 +27,8 @@ inline std::unexpected<Error> fail(std::string message, std::vector<std::string>
 
 // Evaluates a Result; on failure returns its error from the enclosing function, otherwise
 // yields the value. Works in any function whose return type is constructible from
-// std::unexpected<Error>.
+// std::unexpected<Error>. It is a statement expression, a GCC and Clang extension that standard
+// C++ lacks: no other way lets an expression return from the function it stands in.
 #define TRY(expr)                                                                                  \
     ({                                                                                             \
         auto&& try_result_ = (expr);                                                               \

@@ -165,8 +165,31 @@ void append_decimal(std::string& out, std::size_t value) {
 
 } // namespace
 
-std::size_t plain_string_length(std::string_view text) {
-    return plain_run_end(text.data(), 0, text.size());
+error::Result<bool> Reader::take_plain_strings(std::span<const std::string_view> keys,
+                                               std::span<std::string_view> values) {
+    if (TRY(peek()) != TokenKind::ObjectBegin || depth_ >= max_depth)
+        return false;
+    std::string_view rest = text_.substr(pos_);
+    std::size_t at = 0;
+    auto take = [&](std::string_view expected) {
+        if (rest.substr(at, expected.size()) != expected)
+            return false;
+        at += expected.size();
+        return true;
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!take(i == 0 ? "{\"" : ",\"") || !take(keys[i]) || !take("\":\""))
+            return false;
+        std::size_t length = plain_run_end(rest.data(), at, rest.size()) - at;
+        values[i] = rest.substr(at, length);
+        at += length;
+        if (!take("\""))
+            return false;
+    }
+    if (!take("}"))
+        return false;
+    take_value(at);
+    return true;
 }
 
 void Reader::take_value(std::size_t length) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,6 @@ struct Token {
 
     json::Number number() const { return {text, number_kind}; }
 };
-
-// How many leading bytes of `text` a JSON string holds as they are: the bytes before the
-// first quote, backslash, control byte or non-ASCII byte.
-std::size_t plain_string_length(std::string_view text);
 
 // A strict RFC 8259 pull reader over one JSON text.
 //
@@ -79,12 +76,13 @@ public:
     // A failure with `description` at the current position.
     std::unexpected<error::Error> fail(std::string_view description) const;
 
-    // For readers of one's own that recognise a common form of a value quicker: the text from
-    // the next value on (once peek() found a value there), and the taking of that value as the
-    // `length` bytes there, as next() or skip_value() would take it. The caller vouches that
-    // those bytes are one whole value that the reader accepts, at a depth it accepts.
-    std::string_view rest() const { return text_.substr(pos_); }
-    void take_value(std::size_t length);
+    // Takes the next value at once when it is written in the most common form of an object of
+    // strings: exactly the keys `keys`, in that order, without blanks, each value a string of
+    // ASCII without escapes or control bytes ({"id":"a","state":"b"}). Then `values` holds views of
+    // those strings and the result is true. Otherwise nothing is consumed and the result is
+    // false, for the value to be read token by token.
+    error::Result<bool> take_plain_strings(std::span<const std::string_view> keys,
+                                           std::span<std::string_view> values);
 
     std::size_t depth() const { return depth_; }
 
@@ -106,6 +104,7 @@ private:
     std::unexpected<error::Error> fail_at_byte(std::string_view description);
     void skip_whitespace();
     bool in_object() const { return nesting_[depth_ - 1]; }
+    void take_value(std::size_t length);
 
     std::string_view text_;
     std::size_t pos_ = 0; // bytes consumed

@@ -262,6 +262,57 @@ TEST(Reader, SkippingStillChecksEverything) {
     EXPECT_EQ(skipped.error(), (error::Error{"invalid escape at line 1 column 10", {}}));
 }
 
+// Taken at once only in the one compact form; anything else is left whole for the token reader,
+// which then sees exactly what it would have seen.
+TEST(Reader, PlainStringsAreTakenOnlyInTheirCompactForm) {
+    constexpr std::string_view keys[] = {"id", "state"};
+    struct Case {
+        std::string_view text;
+        bool taken;
+        std::string_view id = {};
+        std::string_view state = {};
+    };
+    const Case cases[] = {
+        {R"([{"id":"a-1","state":"Done"},1])", true, "a-1", "Done"},
+        {R"([{"id":"","state":""},1])", true, "", ""},
+        {R"([{"id": "a","state":"b"},1])", false},
+        {R"([{"state":"b","id":"a"},1])", false},
+        {R"([{"id":"a","state":"b","x":1},1])", false},
+        {R"([{"id":"a\"","state":"b"},1])", false},
+        {R"([{"id":"\u00e9","state":"b"},1])", false},
+        {"[{\"id\":\"\u00e9\",\"state\":\"b\"},1]", false},
+        {R"([{"id":1,"state":"b"},1])", false},
+        {R"([{"id":"a"},1])", false},
+        {R"([["id","a"],1])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        json::Reader reader(c.text);
+        ASSERT_EQ(reader.next()->kind, json::TokenKind::ArrayBegin);
+        std::string_view values[2];
+        auto taken = reader.take_plain_strings(keys, values);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(*taken, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(values[0], c.id);
+            EXPECT_EQ(values[1], c.state);
+        } else
+            ASSERT_TRUE(reader.skip_value()); // the whole value is still there
+        auto after = reader.next();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->text, "1");
+        EXPECT_TRUE(reader.next());
+        EXPECT_TRUE(reader.finish());
+    }
+    const std::string deep_text =
+        std::string(128, '[') + R"({"id":"a","state":"b"})" + std::string(128, ']');
+    json::Reader deep(deep_text);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_TRUE(deep.next());
+    std::string_view values[2];
+    EXPECT_FALSE(*deep.take_plain_strings(keys, values)) << "beyond the nesting limit";
+}
+
 TEST(Number, WholeNumbersConvertOnlyWhenExactAndInRange) {
     using json::NumberKind;
     EXPECT_EQ(json::to_u64({"18446744073709551615", NumberKind::Unsigned}), 18446744073709551615u);
