@@ -1,5 +1,7 @@
 #include "json/quote.h"
 
+#include "unicode/printable.h"
+
 #include <charconv>
 #include <cstdint>
 
@@ -30,13 +32,6 @@ Decoded decode_utf8(std::string_view text) {
     if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return {0, 0};
     return {cp, length};
-}
-
-// Control characters and the common invisible format characters.
-bool is_invisible(std::uint32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xAD ||
-           (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-           (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF;
 }
 
 void append_hex(std::string& out, char marker, std::uint32_t value) {
@@ -82,7 +77,7 @@ std::string quoted(std::string_view text) {
             out += "\\0";
             break;
         default:
-            if (is_invisible(d.code_point))
+            if (!unicode::is_printable(d.code_point))
                 append_hex(out, 'u', d.code_point);
             else
                 out.append(text.substr(0, d.length));

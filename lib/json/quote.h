@@ -7,8 +7,9 @@ namespace json {
 
 // The text between double quotes, readable in a one-line message: a double quote and a
 // backslash get a backslash before them; tab, carriage return, line feed and NUL become \t, \r,
-// \n and \0; other control and invisible characters become \u{hex} (lower-case hex). A byte
-// that is not part of valid UTF-8 becomes \x{hex}.
+// \n and \0; every other character that is not printable (unicode::is_printable: controls,
+// format, private-use and unassigned characters, separators and spaces but U+0020) becomes
+// \u{hex} (lower-case hex). A byte that is not part of valid UTF-8 becomes \x{hex}.
 std::string quoted(std::string_view text);
 
 } // namespace json

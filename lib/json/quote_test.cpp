@@ -25,4 +25,29 @@ TEST(Quoted, EscapesWhatWouldBreakOrHideInALine) {
         EXPECT_EQ(json::quoted(c.text), c.quoted);
 }
 
+// Whatever does not show as itself, by its general category rather than by a list.
+TEST(Quoted, EscapesEveryCharacterThatIsNotPrintable) {
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"\u2066abc\u2069 \u2067\u2068", R"("\u{2066}abc\u{2069} \u{2067}\u{2068}")"},
+        {"\u202e\u061c\u180e\u206a\u206f", R"("\u{202e}\u{61c}\u{180e}\u{206a}\u{206f}")"},
+        {"\ufff9\ufffa\ufffb", R"("\u{fff9}\u{fffa}\u{fffb}")"},
+        {"ok\U000e0001\U000e0065\U000e006e\U000e007f",
+         R"("ok\u{e0001}\u{e0065}\u{e006e}\u{e007f}")"},
+        {"\ue000\U000f0000\U0010fffd", R"("\u{e000}\u{f0000}\u{10fffd}")"},
+        // unassigned, the noncharacters among them
+        {"\u0378\uffff\U0010ffff\U000e0080", R"("\u{378}\u{ffff}\u{10ffff}\u{e0080}")"},
+        {"a\u00a0b\u3000c\u202fd\u2028e\u2029f",
+         R"("a\u{a0}b\u{3000}c\u{202f}d\u{2028}e\u{2029}f")"},
+        // combining marks and variation selectors show with the character before them
+        {"e\u0301 \u2764\ufe0f \u4e2d\u6587 \U00020000",
+         "\"e\u0301 \u2764\ufe0f \u4e2d\u6587 \U00020000\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(json::quoted(c.text), c.quoted);
+}
+
 } // namespace

@@ -132,6 +132,9 @@ TEST(ErrorObject, RendersOnOneLine) {
          R"(ErrorObject { code: ServerError(5), message: "say \"hi\" \\ \t\r\n\0 \u{1} end", data: none })"},
         {{-32000, "", R"({"a" : ["\n"]})"},
          R"(ErrorObject { code: ServerError(-32000), message: "", data: some({"a" : ["\n"]}) })"},
+        // A message that would turn the line around, hide text or paint private glyphs.
+        {{-32603, "pay \u2067\u202eNAOL\u2069\u2066 now\U000e0041\ue000\u0378", std::nullopt},
+         R"(ErrorObject { code: InternalError, message: "pay \u{2067}\u{202e}NAOL\u{2069}\u{2066} now\u{e0041}\u{e000}\u{378}", data: none })"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.error.render(), c.text);

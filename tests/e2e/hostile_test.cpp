@@ -317,3 +317,23 @@ TEST(HostileDaemon, ResetInTheMiddleOfTheBody) {
 }
 
 } // namespace
+
+namespace {
+
+// A daemon's message that would reverse the line, hide text in tag characters or paint
+// private glyphs reaches the terminal as escapes only.
+TEST(HostileDaemon, InvisibleCharactersInAnErrorMessageAreEscaped) {
+    Daemon daemon(peer::sequence({peer::with(
+        peer::json(R"({"jsonrpc":"2.0","id":0,"error":{"code":-32603,"message":)"
+                   R"("pay \u2067\u202eNAOL\u2069\u2066 now\udb40\udc41\ue000\u00a0\u0378"}})"))}));
+    Measured run = run_controller(Program::Normal,
+                                  {"--url", with_credentials(daemon.peer->port()), "peer-id"});
+    const std::string text = R"(ErrorObject { code: InternalError, message: "pay )"
+                             R"(\u{2067}\u{202e}NAOL\u{2069}\u{2066} now\u{e0041}\u{e000})"
+                             R"(\u{a0}\u{378}", data: none })";
+    EXPECT_EQ(run.outcome.out, "");
+    EXPECT_EQ(run.outcome.err, failed + text + "\n\nCaused by:\n    " + text + "\n");
+    EXPECT_EQ(run.outcome.status, 1);
+}
+
+} // namespace
