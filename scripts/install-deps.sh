@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build make pkg-config clang-format
-    libcurl4-openssl-dev libidn2-dev libreadline-dev libncurses-dev libssl-dev
+    libcurl4-openssl-dev libicu-dev libreadline-dev libncurses-dev libssl-dev
     unicode-data
     # tests
     libgtest-dev libgmock-dev openssl nghttp2-server

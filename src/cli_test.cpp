@@ -125,6 +125,16 @@ TEST(ParseArgs, HelpAndGrammarErrors) {
         {{"/opt/bin/tc", "--bogus"},
          2,
          grammar_error("unexpected argument '--bogus' found", "tc [OPTIONS] [COMMAND]")},
+        {{"/opt/x/trelk/", "--bogus"},
+         2,
+         grammar_error("unexpected argument '--bogus' found", "trelk [OPTIONS] [COMMAND]")},
+        {{"/opt/x/..", "--bogus"}, 2, grammar_error("unexpected argument '--bogus' found")},
+        // Ill-formed UTF-8 matters only where the parse reaches it.
+        {{"trelk-controller", "--help", "\xff"}, 0, top_help},
+        {{"trelk-controller", "foo", "\xff"}, 2, grammar_error("unrecognized subcommand 'foo'")},
+        {{"trelk-controller", "--url=\xff", "peer-id"},
+         2,
+         grammar_error("invalid UTF-8 was detected in one or more arguments")},
     };
     for (const Case& c : cases) {
         auto cli = parse(c.args);

@@ -25,9 +25,20 @@ bool looks_like_flag(std::string_view word) {
     return word.size() > 1 && word.front() == '-';
 }
 
-std::string_view last_path_component(std::string_view path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+// The last component of `path` as a path library names it: trailing slashes and "." steps
+// do not count, and ".." or a bare root leave no name.
+std::optional<std::string_view> file_name(std::string_view path) {
+    std::optional<std::string_view> last;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view component = path.substr(0, slash);
+        if (!component.empty() && component != ".")
+            last = component;
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    }
+    if (last == "..")
+        return std::nullopt;
+    return last;
 }
 
 std::string option_display(const Option& option) {
@@ -41,7 +52,7 @@ std::string option_display(const Option& option) {
 
 std::string quoted(std::string_view word) {
     std::string text = "'";
-    text += word;
+    text += lossy_utf8(word);
     text += '\'';
     return text;
 }
@@ -123,6 +134,8 @@ std::expected<void, Report> Run::take_option(std::string_view word) {
                          " but none was supplied");
         joined = words_[next_++];
     }
+    if (!valid_utf8(*joined))
+        return error("invalid UTF-8 was detected in one or more arguments");
     values_[index] = std::string(*joined);
     return {};
 }
@@ -170,15 +183,18 @@ std::expected<Matches, Report> Run::command_level(const Command& command) {
 std::expected<Matches, Report> Run::help_command() {
     if (next_ == words_.size())
         return help(help_screen(grammar_, usage_name_));
+    // The words name a path of commands, looked up one level at a time.
     std::string_view word = words_[next_++];
+    const Command* command = find_command(word);
+    if (!command && word != "help")
+        return unrecognized_command(word);
+    // Neither a command nor "help" has commands of its own.
     if (next_ < words_.size())
-        return error_in(help_command_usage_line(usage_name_),
+        return error_in(command ? command_usage_line(usage_name_, *command)
+                                : help_command_usage_line(usage_name_),
                         "unrecognized subcommand " + quoted(words_[next_]));
-    if (const Command* command = find_command(word))
-        return help(command_help_screen(grammar_, usage_name_, *command));
-    if (word == "help")
-        return help(help_command_screen(usage_name_));
-    return unrecognized_command(word);
+    return help(command ? command_help_screen(grammar_, usage_name_, *command)
+                        : help_command_screen(usage_name_));
 }
 
 std::expected<Matches, Report> Run::finish() {
@@ -200,15 +216,10 @@ std::expected<Matches, Report> parse(const Grammar& grammar,
                                      std::span<const std::string_view> words) {
     std::string_view usage_name = grammar.name;
     if (grammar.first_word_is_program && !words.empty()) {
-        std::string_view program = last_path_component(words.front());
-        if (!program.empty() && valid_utf8(program))
-            usage_name = program;
+        if (auto program = file_name(words.front()); program && valid_utf8(*program))
+            usage_name = *program;
         words = words.subspan(1);
     }
-    if (!std::ranges::all_of(words, valid_utf8))
-        return std::unexpected(Report{
-            Report::Kind::Error, error_report("invalid UTF-8 was detected in one or more arguments",
-                                              usage_line(grammar, usage_name))});
     return Run(grammar, usage_name, words).top_level();
 }
 

@@ -132,6 +132,45 @@ TEST(Parse, Reports) {
         {{"\xff/brew\xfe", "nope"},
          Report::Kind::Error,
          brew_error("unrecognized subcommand 'nope'")},
+        // "help" walks its words as a path of commands and stops at the first unknown one.
+        {{"brew", "help", "latte", "espresso"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand 'latte'")},
+        {{"brew", "help", "espress", "latte"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand 'espress'", "brew [OPTIONS] [COMMAND]",
+                    "a similar subcommand exists: 'espresso'")},
+        {{"brew", "help", "espresso", "latte", "mocha"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand 'latte'", "brew espresso")},
+        {{"brew", "help", "help", "espresso"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand 'espresso'", "brew help [COMMAND]...")},
+        // Ill-formed UTF-8 counts only where the parse reaches it, and only an option value
+        // is refused for it; elsewhere the word is shown with replacement characters.
+        {{"brew", "--help", "\xff"}, Report::Kind::Help, brew_help},
+        {{"brew", "help", "\xff"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand '\uFFFD'")},
+        {{"brew", "espresso", "-h", "\xff"}, Report::Kind::Help, espresso_help},
+        {{"brew", "latte", "\xff"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand 'latte'")},
+        {{"brew", "--host=\xff", "espresso"},
+         Report::Kind::Error,
+         brew_error("invalid UTF-8 was detected in one or more arguments")},
+        {{"brew", "la\xe2\x82tte"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand 'la\uFFFDtte'")},
+        {{"brew", "espresso", "\xc0\xaf"},
+         Report::Kind::Error,
+         brew_error("unexpected argument '\uFFFD\uFFFD' found", "brew espresso")},
+        {{"brew", "--ho\xffst", "m1"},
+         Report::Kind::Error,
+         brew_error("unexpected argument '--ho\uFFFDst' found")},
+        {{"brew", "help", "espresso", "\xff"},
+         Report::Kind::Error,
+         brew_error("unrecognized subcommand '\uFFFD'", "brew espresso")},
     };
     for (const Case& c : cases) {
         auto matches = run(brew_grammar(), c.words);
@@ -139,6 +178,38 @@ TEST(Parse, Reports) {
         EXPECT_EQ(matches.error().kind, c.kind) << c.text;
         EXPECT_EQ(matches.error().text, c.text);
         EXPECT_EQ(matches.error().exit_status(), c.kind == Report::Kind::Help ? 0 : 2);
+    }
+}
+
+TEST(Parse, UsageNameIsTheFileNameOfTheProgramWord) {
+    struct Case {
+        std::string_view program;
+        std::string_view usage_name;
+    };
+    const Case cases[] = {
+        {"coffee", "coffee"},
+        {"/usr/bin/coffee", "coffee"},
+        {"/opt/x/coffee/", "coffee"},
+        {"coffee//", "coffee"},
+        {"/opt/coffee/.", "coffee"},
+        {"./coffee", "coffee"},
+        {"/opt/../coffee", "coffee"},
+        // No file name: the declared name stands in.
+        {"", "brew"},
+        {"/", "brew"},
+        {".", "brew"},
+        {"./", "brew"},
+        {"..", "brew"},
+        {"/opt/coffee/..", "brew"},
+        {"/opt/coffee\xff/", "brew"},
+    };
+    for (const Case& c : cases) {
+        auto matches = run(brew_grammar(), {c.program, "nope"});
+        ASSERT_FALSE(matches);
+        EXPECT_EQ(matches.error().text,
+                  brew_error("unrecognized subcommand 'nope'",
+                             std::string(c.usage_name) + " [OPTIONS] [COMMAND]"))
+            << c.program;
     }
 }
 
@@ -171,6 +242,8 @@ TEST(Parse, GrammarWithoutProgramWord) {
         {{"help", "espresso"},
          "Pull a shot\n\nUsage: espresso\n\nOptions:\n  -h, --help  Print help\n"},
         {{"--"}, brew_error("a subcommand is required but one was not provided", "<COMMAND>")},
+        {{"help", "foo", "espresso"}, brew_error("unrecognized subcommand 'foo'", "<COMMAND>")},
+        {{"foo", "\xff"}, brew_error("unrecognized subcommand 'foo'", "<COMMAND>")},
     };
     for (const Case& c : cases) {
         auto matches = run(shell_grammar(), c.words);

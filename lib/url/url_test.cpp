@@ -213,6 +213,47 @@ TEST(UrlParse, ProgramLevelForms) {
     EXPECT_EQ(opaque_host->port_or_default(), std::nullopt);
 }
 
+std::string repeated(std::string_view part, int times, std::string_view separator = "") {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += (i == 0 ? "" : std::string(separator)) + std::string(part);
+    return out;
+}
+
+// Domain to ASCII runs with CheckHyphens and VerifyDnsLength off: neither label nor name
+// lengths nor hyphen positions refuse a host, while the other rules still do.
+TEST(UrlParse, InternationalHostsWithoutDnsLengthOrHyphenChecks) {
+    const std::string long_label = "xn--" + repeated("bcher", 11) + "-pxfffffffffff";
+    const std::string long_name = repeated("xn--bcher-kva", 20, ".");
+    const std::vector<std::pair<std::string, std::string>> accepted = {
+        {"http://" + repeated("b\u00fccher", 11) + "/", "http://" + long_label + "/"},
+        {"http://" + long_label + "/", "http://" + long_label + "/"},
+        {"http://" + repeated("B\u00dcCHER", 11) + ".example/",
+         "http://" + long_label + ".example/"},
+        {"http://" + repeated("b\u00fccher", 20, ".") + "/", "http://" + long_name + "/"},
+        {"http://" + repeated("a", 300) + "/", "http://" + repeated("a", 300) + "/"},
+        {"http://-\u00e4/", "http://xn----0fa/"},
+        {"http://\u00e4-/", "http://xn----zfa/"},
+        {"http://ab--\u00e4/", "http://xn--ab---ooa/"},
+    };
+    for (const auto& [input, href] : accepted) {
+        const auto parsed = url::parse(input);
+        ASSERT_TRUE(parsed) << input << ": " << parsed.error().message;
+        EXPECT_EQ(parsed->href(), href);
+    }
+    const std::vector<std::string> refused = {
+        "http://a\u200C" + repeated("b", 70) + "/",
+        "http://\u0301" + repeated("b", 70) + "/",
+        "http://" + repeated("b", 70) + "\ue000/",
+        "http://" + repeated("a", 60) + ".xn--a/",
+    };
+    for (const std::string& input : refused) {
+        const auto parsed = url::parse(input);
+        ASSERT_FALSE(parsed) << input << " gave " << parsed->href();
+        EXPECT_EQ(parsed.error(), (error::Error{"invalid international domain name", {}}));
+    }
+}
+
 // What the parser writes, it reads back unchanged.
 TEST(UrlParse, HrefParsesToItself) {
     std::vector<std::string> inputs = {"localhost:9944", "web+demo:/.//not-a-host/",

@@ -159,6 +159,46 @@ TEST(OneShot, GrammarErrorsAndHelp) {
                   2);
 }
 
+TEST(OneShot, HelpNamesTheFirstUnknownWord) {
+    const std::string usage = "Usage: trelk-controller [OPTIONS] [COMMAND]\n\n"
+                              "For more information, try '--help'.\n";
+    expect_output(controller({"help", "foo", "get-swaps"}), "",
+                  "error: unrecognized subcommand 'foo'\n\n" + usage, 2);
+    expect_output(controller({"help", "peer-i", "get-swaps"}), "",
+                  "error: unrecognized subcommand 'peer-i'\n\n"
+                  "  tip: a similar subcommand exists: 'peer-id'\n\n" +
+                      usage,
+                  2);
+}
+
+// Ill-formed UTF-8 is judged where the parse reaches it; only an option value is refused for it.
+TEST(OneShot, IllFormedArgumentsCountWhereTheParseReachesThem) {
+    const std::string usage = "\nUsage: trelk-controller [OPTIONS] [COMMAND]\n\n"
+                              "For more information, try '--help'.\n";
+    Outcome help = controller({"--help", "\xff"});
+    EXPECT_EQ(help.out, controller({"--help"}).out);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
+    expect_output(controller({"foo", "\xff"}), "", "error: unrecognized subcommand 'foo'\n" + usage,
+                  2);
+    expect_output(controller({"--url", "http://h\xff/", "peer-id"}), "",
+                  "error: invalid UTF-8 was detected in one or more arguments\n" + usage, 2);
+}
+
+// The usage line shows the program's file name as a path library finds it.
+TEST(OneShot, UsageNameFromAProgramPathWithATrailingSlash) {
+    auto finished = pty_harness::run_piped(
+        {"/bin/bash", "-c", "exec -a /opt/x/trelk/ \"$0\" --bogus", TRELK_CONTROLLER_PATH},
+        pty_harness::environment({}), "");
+    ASSERT_TRUE(finished) << finished.error().message;
+    EXPECT_TRUE(WIFEXITED(finished->status) && WEXITSTATUS(finished->status) == 2)
+        << finished->status;
+    EXPECT_EQ(finished->out, "");
+    EXPECT_EQ(finished->err, "error: unexpected argument '--bogus' found\n\n"
+                             "Usage: trelk [OPTIONS] [COMMAND]\n\n"
+                             "For more information, try '--help'.\n");
+}
+
 // With no descriptor left for its event loop the run-time cannot be built: nothing else runs.
 TEST(OneShot, RunTimeThatCannotBeBuiltEndsWith101) {
     // Descriptors that the test runner left open would take the few the limit allows.
