@@ -66,13 +66,8 @@ error::Result<ProgramDoc> describe_program(std::string_view version) {
             "edited.",
         "Besides the commands, the shell knows these words of its own:",
     };
-    doc.exit_statuses = {
-        {0, "Success: the command ran, help was printed, or the shell was left."},
-        {1, "The command failed, or the URL was refused; the failure is reported on "
-            "standard error."},
-        {2, "The command line was rejected."},
-        {101, "The run-time could not be built."},
-    };
+    for (const ExitStatusRow& row : exit_status_table())
+        doc.exit_statuses.push_back({code(row.status), std::string(row.meaning)});
     doc.examples = {
         {"Ask the daemon on this machine for its Monero balance:",
          name + " " + command_name(Cmd::MoneroBalance)},

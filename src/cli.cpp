@@ -1,61 +1,8 @@
 #include "cli.h"
 
 #include "cli/help.h"
-#include "render.h"
 
 #include <algorithm>
-#include <array>
-
-namespace {
-
-constexpr std::array<CommandRow, 11> commands = {{
-    {Cmd::CheckConnection, "check-connection", "Check connection to TRELK server",
-     run<&api::Controller::check_connection>},
-    {Cmd::BitcoinBalance, "bitcoin-balance", "Get Bitcoin balance",
-     run<&api::Controller::bitcoin_balance>},
-    {Cmd::BitcoinSeed, "bitcoin-seed", "Get Bitcoin descriptor containing private keys",
-     run<&api::Controller::bitcoin_seed>},
-    {Cmd::MoneroBalance, "monero-balance", "Get Monero balance",
-     run<&api::Controller::monero_balance>},
-    {Cmd::MoneroAddress, "monero-address", "Get Monero wallet address",
-     run<&api::Controller::monero_address>},
-    {Cmd::MoneroSeed, "monero-seed", "Get Monero seed and restore height",
-     run<&api::Controller::monero_seed>},
-    {Cmd::Multiaddresses, "multiaddresses", "Get external multiaddresses",
-     run<&api::Controller::multiaddresses>},
-    {Cmd::PeerId, "peer-id", "Get peer ID", run<&api::Controller::peer_id>},
-    {Cmd::ActiveConnections, "active-connections", "Get active connection count",
-     run<&api::Controller::active_connections>},
-    {Cmd::GetSwaps, "get-swaps", "Get list of swaps", run<&api::Controller::get_swaps>},
-    {Cmd::RegistrationStatus, "registration-status", "Show rendezvous registration status",
-     run<&api::Controller::registration_status>},
-}};
-
-constexpr bool rows_in_enumerator_order() {
-    for (size_t i = 0; i < commands.size(); ++i)
-        if (static_cast<size_t>(commands[i].cmd) != i)
-            return false;
-    return true;
-}
-static_assert(rows_in_enumerator_order());
-
-constexpr std::string_view program_name = "trelk-controller";
-
-} // namespace
-
-std::span<const CommandRow> command_table() {
-    return commands;
-}
-
-const CommandRow& command_row(Cmd cmd) {
-    return commands[static_cast<size_t>(cmd)];
-}
-
-cli::Grammar install_commands(cli::Grammar grammar) {
-    for (const CommandRow& row : commands)
-        grammar.commands.push_back({row.name, row.about});
-    return grammar;
-}
 
 cli::Grammar cli_grammar() {
     cli::Grammar grammar;
@@ -68,8 +15,9 @@ cli::Grammar cli_grammar() {
 error::Result<Cmd> to_cmd(const cli::Matches& matches) {
     if (!matches.command)
         return error::fail("a subcommand is required but one was not provided");
-    auto it = std::ranges::find(commands, *matches.command, &CommandRow::name);
-    if (it == commands.end())
+    auto table = command_table();
+    auto it = std::ranges::find(table, *matches.command, &CommandRow::name);
+    if (it == table.end())
         return error::fail("the subcommand '" + std::string(*matches.command) +
                            "' wasn't recognized");
     return it->cmd;
@@ -80,8 +28,9 @@ error::Result<Cli> to_cli(const cli::Matches& matches) {
     if (!url)
         return error::fail("the following required argument was not provided: url");
     Cli cli{*url, {}};
-    if (matches.command &&
-        std::ranges::find(commands, *matches.command, &CommandRow::name) != commands.end())
+    // The parser's own "help" command is no control command: it leaves `cmd` empty.
+    auto table = command_table();
+    if (matches.command && std::ranges::find(table, *matches.command, &CommandRow::name) != table.end())
         cli.cmd = TRY(to_cmd(matches));
     return cli;
 }
@@ -99,4 +48,8 @@ std::expected<Cli, cli::Report> parse_args(std::span<const std::string_view> arg
             cli::error_report(converted.error().message, cli::usage_line(grammar, grammar.name))});
     }
     return std::move(converted).value();
+}
+
+ExitStatus report_status(const cli::Report& report) {
+    return report.kind == cli::Report::Kind::Help ? ExitStatus::Success : ExitStatus::Rejected;
 }

@@ -2,47 +2,14 @@
 
 #include "cli/grammar.h"
 #include "cli/parser.h"
+#include "commands.h"
 #include "error/error.h"
 
-#include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-namespace api {
-class Controller;
-}
-
-// The eleven control commands, in the order of every listing.
-enum class Cmd : std::uint8_t {
-    CheckConnection,
-    BitcoinBalance,
-    BitcoinSeed,
-    MoneroBalance,
-    MoneroAddress,
-    MoneroSeed,
-    Multiaddresses,
-    PeerId,
-    ActiveConnections,
-    GetSwaps,
-    RegistrationStatus,
-};
-
-// Makes the command's one call and renders its answer; nothing is rendered on failure.
-using RunCommand = error::Result<std::string> (*)(api::Controller&);
-
-struct CommandRow {
-    Cmd cmd;
-    std::string_view name;
-    std::string_view about;
-    RunCommand run;
-};
-
-// The one table of control commands: it drives the command line, the shell's parser, help and
-// completion, and dispatch. Row i holds the enumerator of value i.
-std::span<const CommandRow> command_table();
-const CommandRow& command_row(Cmd cmd);
 
 // The parsed command line.
 struct Cli {
@@ -52,13 +19,16 @@ struct Cli {
 
 inline constexpr std::string_view default_url = "http://127.0.0.1:9944";
 
-// Adds the command table, in order and with its about texts, to `grammar`.
-cli::Grammar install_commands(cli::Grammar grammar);
+// The program's grammar: its option and the command table.
 cli::Grammar cli_grammar();
 
+// Conversions of a parse result into the records. Their failures report a result that does not
+// fit them: after a parse of the program's own grammar none can arise, but the shell converts
+// results of a grammar of its own, and nothing makes a result fit before it is looked at.
 error::Result<Cmd> to_cmd(const cli::Matches& matches);
 error::Result<Cli> to_cli(const cli::Matches& matches);
 
 // Parses the process arguments (the first names the program). A help request or a grammar
-// error comes back as the report to print, with its exit status.
+// error comes back as the report to print; its exit status is code(report_status(report)).
 std::expected<Cli, cli::Report> parse_args(std::span<const std::string_view> args);
+ExitStatus report_status(const cli::Report& report);

@@ -1,5 +1,5 @@
 #include "api/controller.h"
-#include "cli.h"
+#include "dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(CommandTable, EachCommandCallsItsMethodOnce) {
         FakeCaller caller;
         caller.failure = error::Error{"down", {"deeper"}};
         api::Controller controller(caller);
-        auto rendered = row.run(controller);
+        auto rendered = run_command(row.cmd, controller);
         ASSERT_EQ(caller.methods.size(), 1u) << row.name;
         EXPECT_EQ(caller.methods[0], methods[static_cast<size_t>(row.cmd)]);
         ASSERT_FALSE(rendered);
@@ -42,12 +42,12 @@ TEST(CommandTable, RendersOnlyAWholeAnswer) {
     FakeCaller caller;
     api::Controller controller(caller);
     caller.result = R"({"seed":"a b c"})"; // restore_height missing
-    auto rendered = command_row(Cmd::MoneroSeed).run(controller);
+    auto rendered = run_command(Cmd::MoneroSeed, controller);
     ASSERT_FALSE(rendered);
     EXPECT_EQ(rendered.error().message, "missing field `restore_height` at line 1 column 16");
 
     caller.result = R"({"seed":"a b c","restore_height":7})";
-    EXPECT_EQ(command_row(Cmd::MoneroSeed).run(controller).value(),
+    EXPECT_EQ(run_command(Cmd::MoneroSeed, controller).value(),
               "The seed of the internal Monero wallet is: \na b c\n\n"
               "The restore height of the internal Monero wallet is 7\n");
 }
@@ -58,11 +58,11 @@ TEST(CommandTable, SwapsRenderedAsReadMakeTheListsText) {
     const CommandRow& row = command_row(Cmd::GetSwaps);
     caller.result =
         R"([{"id":"a","state":"Done"},["b","Btc redeemed"],{"state":"x\u00e9","id":"c"}])";
-    EXPECT_EQ(row.run(controller).value(), "a: Done\nb: Btc redeemed\nc: x\u00e9\n");
+    EXPECT_EQ(run_command(row.cmd, controller).value(), "a: Done\nb: Btc redeemed\nc: x\u00e9\n");
     caller.result = " [ ] ";
-    EXPECT_EQ(row.run(controller).value(), "No swaps found\n");
+    EXPECT_EQ(run_command(row.cmd, controller).value(), "No swaps found\n");
     caller.result = R"([{"id":"a","state":"Done"},{"id":"b"}])";
-    EXPECT_EQ(row.run(controller).error().message, "missing field `state` at line 1 column 37");
+    EXPECT_EQ(run_command(row.cmd, controller).error().message, "missing field `state` at line 1 column 37");
 }
 
 } // namespace

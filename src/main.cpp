@@ -21,18 +21,18 @@ error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string
             console::write_stdout(report.text);
         else
             console::write_stderr(report.text);
-        return report.exit_status();
+        return code(report_status(report));
     }
     jsonrpc::Client client = TRY(make_client(cli->url, runtime));
     if (!cli->cmd) {
         repl::run(client, dispatch);
-        return 0;
+        return code(ExitStatus::Success);
     }
     if (auto done = dispatch(*cli->cmd, client); !done) {
         write_failure("Command failed with error: ", done.error());
-        return 1;
+        return code(ExitStatus::Failed);
     }
-    return 0;
+    return code(ExitStatus::Success);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     auto runtime = http::Runtime::create();
     if (!runtime) {
         write_failure("", runtime.error());
-        return 101;
+        return code(ExitStatus::NoRuntime);
     }
     std::vector<std::string> arguments = console::arguments(argc, argv);
     std::vector<std::string_view> args(arguments.begin(), arguments.end());
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     runtime->reset();
     if (!status) {
         write_failure("Error: ", status.error());
-        return 1;
+        return code(ExitStatus::Failed);
     }
     return *status;
 }

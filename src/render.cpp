@@ -20,27 +20,6 @@ void append_quoted(std::string& out, std::string_view text) {
 
 constexpr std::string_view no_swaps = "No swaps found\n";
 
-void append_swap(std::string& out, const api::Swap& swap) {
-    out += swap.id;
-    out += ": ";
-    out += swap.state;
-    out += '\n';
-}
-
-class SwapLines final : public api::SwapSink {
-public:
-    // A swap's line is never longer than its JSON text ({"id":"","state":""} or ["",""]
-    // around the same or longer strings), so the lines fit in the result's length.
-    void start(std::size_t result_length) override { text.reserve(result_length); }
-    void add(const api::Swap& swap) override {
-        append_swap(text, swap);
-        ++count;
-    }
-
-    std::string text;
-    std::size_t count = 0;
-};
-
 } // namespace
 
 void render(std::string& out) {
@@ -104,15 +83,6 @@ void render(std::string& out, const api::ActiveConnectionsResponse& answer) {
     out += " peers\n";
 }
 
-template <>
-error::Result<std::string> run<&api::Controller::get_swaps>(api::Controller& controller) {
-    SwapLines lines;
-    TRY(controller.for_each_swap(lines));
-    if (lines.count == 0)
-        lines.text += no_swaps;
-    return std::move(lines.text);
-}
-
 void render(std::string& out, const api::RegistrationStatusResponse& answer) {
     out += "Your trelk registers at rendezvous to make itself discoverable to takers.\n\n";
     if (answer.registrations.empty())
@@ -126,4 +96,23 @@ void render(std::string& out, const api::RegistrationStatusResponse& answer) {
         append_quoted(out, name(item.registration));
         out += '\n';
     }
+}
+
+// A swap's line is never longer than its JSON text ({"id":"","state":""} or ["",""] around the
+// same or longer strings), so the lines fit in the result's length.
+void SwapLines::start(std::size_t result_length) {
+    out_.reserve(out_.size() + result_length);
+}
+
+void SwapLines::add(const api::Swap& swap) {
+    out_ += swap.id;
+    out_ += ": ";
+    out_ += swap.state;
+    out_ += '\n';
+    ++count_;
+}
+
+void SwapLines::finish() {
+    if (count_ == 0)
+        out_ += no_swaps;
 }

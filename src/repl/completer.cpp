@@ -1,16 +1,14 @@
 #include "repl/completer.h"
 
-#include "cli.h"
+#include "commands.h"
 #include "repl/shell_words.h"
 #include "unicode/whitespace.h"
 
 #include <algorithm>
 
 CommandCompleter::CommandCompleter() {
-    // The same shape as the shell grammar, used only to list the command names.
-    cli::Grammar temp_repl_command = install_commands(cli::Grammar{});
-    for (const cli::Command& command : temp_repl_command.commands)
-        commands_.emplace_back(command.name);
+    for (const CommandRow& row : command_table())
+        commands_.emplace_back(row.name);
     commands_.emplace_back(help_word);
     commands_.insert(commands_.end(), exit_words.begin(), exit_words.end());
     std::ranges::stable_sort(commands_);

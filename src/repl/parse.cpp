@@ -48,10 +48,9 @@ void append_row(std::string& text, std::string_view words, std::string_view abou
 } // namespace
 
 std::string help_listing() {
-    cli::Grammar grammar = repl_grammar();
     size_t widest = help_word.size();
-    for (const cli::Command& command : grammar.commands)
-        widest = std::max(widest, command.name.size());
+    for (const CommandRow& row : command_table())
+        widest = std::max(widest, row.name.size());
     size_t column = 2 + widest + 2;
 
     std::string exits;
@@ -59,7 +58,7 @@ std::string help_listing() {
         exits += (exits.empty() ? "" : ", ") + std::string(word);
 
     std::string text = "Available commands:\n";
-    text += cli::help_screen(grammar, "");
+    text += cli::help_screen(repl_grammar(), "");
     text += "\n\nAdditional shell commands:\n";
     append_row(text, help_word, help_word_about, column);
     append_row(text, exits, exit_words_about, column);

@@ -14,7 +14,7 @@ namespace e2e {
 
 enum class Program {
     Normal,
-    ShortLimit, // the same program with a two-second call limit
+    ShortLimit, // the same program with a two-second call limit and a one-second idle limit
 };
 
 struct Measured {

@@ -1,0 +1,53 @@
+// The built program's connections to the daemon: kept between the shell's commands, and not
+// held once idle, even while the shell waits for a line.
+#include "e2e/controller.h"
+#include "e2e/daemon.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+// The shell of the program with a one-second idle limit, fed by a script that pauses between
+// its lines.
+struct PausingShell {
+    std::thread thread;
+    error::Result<pty_harness::Finished> finished = error::fail("not finished");
+
+    PausingShell(const std::string& url, std::string script) {
+        thread = std::thread([this, url, script = std::move(script)] {
+            finished = pty_harness::run_piped(
+                {"/bin/sh", "-c", "{ " + script + "; } | \"$0\" --url \"$1\"",
+                 TRELK_CONTROLLER_SHORT_LIMIT_PATH, url},
+                pty_harness::environment({}), "", 20s);
+        });
+    }
+    ~PausingShell() { thread.join(); }
+};
+
+TEST(IdleConnection, ClosedWhileTheShellWaitsForALine) {
+    Daemon daemon = Daemon::samples();
+    peer::ScriptedPeer& peer = *daemon.peer;
+    {
+        PausingShell shell(daemon.url(), "echo peer-id; echo peer-id; sleep 4; echo peer-id");
+        ASSERT_TRUE(peer.wait_for_requests(2, 5s));
+        EXPECT_EQ(peer.ends().clean, 0u) << "kept between commands";
+        auto arrived = std::chrono::steady_clock::now();
+        while (peer.ends().clean == 0 && std::chrono::steady_clock::now() - arrived < 3s)
+            std::this_thread::sleep_for(20ms);
+        auto idle = std::chrono::steady_clock::now() - arrived;
+        EXPECT_EQ(peer.ends().clean, 1u) << "closed before the next line came";
+        EXPECT_GE(idle, 900ms);
+        EXPECT_LT(idle, 2500ms);
+        EXPECT_EQ(peer.requests().size(), 2u);
+    }
+    EXPECT_EQ(peer.requests().size(), 3u);
+    EXPECT_EQ(peer.connections(), 2u);
+    EXPECT_EQ(peer.ends().reset, 0u);
+}
+
+} // namespace
