@@ -42,6 +42,11 @@ enum class Mode {
 // A terminal line editor on GNU Readline with Emacs bindings, reverse search, circular Tab
 // completion and an in-memory history of 100 lines that is never loaded or saved.
 //
+// The user's inputrc (INPUTRC, or ~/.inputrc) may choose other key bindings, vi mode or
+// another bell style; Tab, the history's capacity and the way candidates are offered stay
+// as above whatever it says, also when a key re-reads it. Readline rings its bell on
+// standard error, so while it handles a key standard error is the terminal it draws on.
+//
 // Readline's state is process-wide, so only one Editor may exist at a time; create() fails
 // while another one is alive. An Editor belongs to the thread that reads with it, and the
 // program's other threads should block SIGINT, SIGTERM, SIGHUP and SIGWINCH, so that these

@@ -48,12 +48,21 @@ struct Demo {
     std::vector<std::string> env = pty_harness::environment({"TERM=xterm", "INPUTRC=/dev/null"});
     std::vector<std::string> args;
     std::vector<int> ignored_signals;
+    std::string stderr_path; // standard error there instead of on the terminal
 };
+
+Demo with_inputrc(const TempFile& inputrc) {
+    Demo demo;
+    demo.env = pty_harness::environment({"TERM=xterm", "INPUTRC=" + inputrc.path()});
+    return demo;
+}
 
 // The demo on a fresh terminal, showing its first prompt.
 Terminal start(Demo demo = {}) {
     pty_harness::Spawn spawn;
-    spawn.argv = {LINEEDIT_DEMO};
+    if (!demo.stderr_path.empty())
+        spawn.argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>" + demo.stderr_path};
+    spawn.argv.push_back(LINEEDIT_DEMO);
     spawn.argv.insert(spawn.argv.end(), demo.args.begin(), demo.args.end());
     spawn.env = std::move(demo.env);
     spawn.ignored_signals = std::move(demo.ignored_signals);
@@ -161,6 +170,94 @@ TEST(Editor, InputrcCannotTurnCyclingOff) {
         << printable(terminal.output());
 }
 
+struct InputrcCase {
+    std::string inputrc;
+    std::string keys;
+    std::string line;
+};
+
+void PrintTo(const InputrcCase& c, std::ostream* os) {
+    *os << printable(c.inputrc) << " with " << printable(c.keys);
+}
+
+class InputrcKeepsCompletion : public testing::TestWithParam<InputrcCase> {};
+
+TEST_P(InputrcKeepsCompletion, WithTab) {
+    TempFile inputrc(GetParam().inputrc);
+    Terminal terminal = start(with_inputrc(inputrc));
+    enter(terminal, GetParam().keys, GetParam().line);
+    end_input(terminal);
+}
+
+constexpr std::string_view ctrl_x_ctrl_r = "\x18\x12"; // re-reads the inputrc
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, InputrcKeepsCompletion,
+    testing::Values(InputrcCase{"\"\\t\\t\": possible-completions\n", "mon\t\t", "monero-balance"},
+                    InputrcCase{"\"\\t\\t\": possible-completions\n", "mon\tx", "monero-addressx"},
+                    InputrcCase{"set editing-mode vi\nTAB: complete\n", "mon\t\t",
+                                "monero-balance"},
+                    InputrcCase{"set editing-mode vi\n", "monero\x1b[D\x1b[D\x1b[D\x1b[D\t",
+                                "monero-addressnero"},
+                    InputrcCase{"set skip-completed-text on\n", "monero\x02\x02\x02\x02\t",
+                                "monero-addressnero"},
+                    InputrcCase{"TAB: complete\nset show-all-if-ambiguous on\n",
+                                "mon" + std::string(ctrl_x_ctrl_r) + "\t\t", "monero-balance"},
+                    InputrcCase{"\"\\t\\t\": possible-completions\n",
+                                "mon" + std::string(ctrl_x_ctrl_r) + "\t\t", "monero-balance"},
+                    // The user's own bindings stay.
+                    InputrcCase{"\"\\C-t\": \"peer-id\"\n", "\x14", "peer-id"},
+                    InputrcCase{"set editing-mode vi\n", "abc\x1bIX", "Xabc"}));
+
+std::size_t count(std::string_view text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+TEST(Editor, TheBellRingsOnTheTerminal) {
+    constexpr std::string_view audible = "\x07", visible = "\x1b[?5h"; // xterm's flash
+    struct Case {
+        std::string inputrc;
+        std::size_t audible; // bells on the terminal of each kind
+        std::size_t visible;
+    };
+    const Case cases[] = {
+        {"", 2, 0},
+        {"set bell-style visible\n", 0, 2},
+        {"set bell-style none\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inputrc);
+        TempFile inputrc(c.inputrc);
+        TempFile err;
+        Demo demo = with_inputrc(inputrc);
+        demo.stderr_path = err.path();
+        Terminal terminal = start(demo);
+        // Nothing to complete, and no older line to go back to.
+        enter(terminal, "zzz\t", "zzz");
+        enter(terminal, std::string(up) + std::string(up), "zzz");
+        end_input(terminal);
+        EXPECT_EQ(count(terminal.output(), audible), c.audible) << printable(terminal.output());
+        EXPECT_EQ(count(terminal.output(), visible), c.visible) << printable(terminal.output());
+        EXPECT_EQ(err.content(), "");
+    }
+}
+
+TEST(Editor, InputrcMistakesAreShownOnTheTerminal) {
+    TempFile inputrc("set no-such-variable on\n");
+    TempFile err;
+    Demo demo = with_inputrc(inputrc);
+    demo.stderr_path = err.path();
+    Terminal terminal = start(demo);
+    EXPECT_NE(terminal.output().find("no-such-variable"), std::string::npos)
+        << printable(terminal.output());
+    end_input(terminal);
+    EXPECT_EQ(err.content(), "");
+}
+
 TEST(Editor, CtrlCDropsTheLine) {
     Terminal terminal = start();
     type_and_wait(terminal, "half", "half");
@@ -252,6 +349,18 @@ TEST(Editor, HistoryKeepsTheLatestHundredLines) {
         enter(terminal, "l" + std::to_string(i), "l" + std::to_string(i));
     enter(terminal, up_times(100), "l1");
     enter(terminal, up_times(102), "l2"); // "l1" recorded again; "l2" is now the oldest
+}
+
+TEST(Editor, InputrcCannotShrinkTheHistory) {
+    TempFile inputrc("set history-size 3\n");
+    Terminal terminal = start(with_inputrc(inputrc));
+    for (int i = 0; i < 5; ++i)
+        enter(terminal, "l" + std::to_string(i), "l" + std::to_string(i));
+    enter(terminal, up_times(5), "l0");
+    // Re-read while a recalled entry is edited: l0 l1 l2 l3 l4 l0 all stay.
+    enter(terminal, up_times(2) + "X" + std::string(ctrl_x_ctrl_r) + up_times(4), "l0");
+    enter(terminal, up_times(2), "l4");
+    end_input(terminal);
 }
 
 TEST(Editor, RestoresTheTerminalModes) {

@@ -1,6 +1,7 @@
 #include "lineedit/history.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -25,6 +26,16 @@ void History::add(std::string_view line) {
     if (lines_.size() > static_cast<std::size_t>(capacity))
         lines_.pop_front();
     ::add_history(lines_.back().c_str());
+}
+
+void History::keep_through(const std::function<void()>& read_inputrc) {
+    HISTORY_STATE* kept = history_get_history_state();
+    HISTORY_STATE empty{};
+    history_set_history_state(&empty);
+    read_inputrc();
+    history_set_history_state(kept);
+    std::free(kept);
+    stifle_history(capacity);
 }
 
 void History::discard_edits() {

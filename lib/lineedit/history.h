@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ public:
 
     // Skips an empty line and a repeat of the most recent entry.
     void add(std::string_view line);
+
+    // Runs `read_inputrc` with the list set aside, and puts this capacity back after it:
+    // Readline applies a history-size of the user's inputrc at once, dropping the oldest
+    // entries.
+    void keep_through(const std::function<void()>& read_inputrc);
 
     // Puts back the recorded text of entries that were recalled and edited. Readline keeps
     // such edits in the list until a line is accepted, and reverts only the entries before

@@ -1,5 +1,6 @@
 #include "lineedit/readline_editing.h"
 
+#include "lineedit/stderr_on_terminal.h"
 #include "lineedit/word_start.h"
 
 #include <cerrno>
@@ -20,11 +21,14 @@ namespace {
 ReadlineEditing* reading = nullptr;
 
 // Variables of the user's inputrc that would undo circular completion or garble the
-// line after Ctrl-C; set after the inputrc has been read, before every line.
+// line after Ctrl-C; set after the inputrc has been read, before every line and after a
+// key has re-read it.
 constexpr const char* forced_variables[][2] = {
     {"menu-complete-display-prefix", "off"},
     {"show-all-if-ambiguous", "off"},
     {"show-all-if-unmodified", "off"},
+    // Would swallow the text after the cursor that a candidate happens to continue with.
+    {"skip-completed-text", "off"},
     // Ending the paste mode writes a carriage return, and the caller's "^C" would land on
     // the prompt.
     {"enable-bracketed-paste", "off"},
@@ -34,10 +38,33 @@ constexpr const char* forced_variables[][2] = {
     {"revert-all-at-newline", "on"},
 };
 
-void force_settings() {
-    for (const auto& [name, value] : forced_variables)
-        rl_variable_bind(name, value);
-    rl_bind_key('\t', rl_menu_complete);
+// Where text is typed, whichever editing mode the inputrc chose; vi's command keymap has
+// no Tab of its own.
+constexpr const char* typing_keymaps[] = {"emacs-standard", "vi-insert"};
+// Where a key may be bound to re-read the inputrc.
+constexpr const char* all_keymaps[] = {"emacs-standard", "vi-insert", "vi-command"};
+
+// An inputrc binding of a sequence that begins with Tab turns Tab into a prefix that waits
+// for the next key; it is made a key of its own again. The prefix's keymap is handed back
+// rather than freed, as Readline may be dispatching a key sequence through it.
+Keymap bind_tab(Keymap map) {
+    Keymap prefix = nullptr;
+    if (map['\t'].type == ISKMAP) {
+        prefix = reinterpret_cast<Keymap>(map['\t'].function);
+        map['\t'].type = ISFUNC;
+        map['\t'].function = nullptr;
+    }
+    rl_bind_key_in_map('\t', rl_menu_complete, map);
+    return prefix;
+}
+
+void route_rereads(Keymap map, rl_command_func_t* reread) {
+    char** sequences = rl_invoking_keyseqs_in_map(rl_re_read_init_file, map);
+    for (char** sequence = sequences; sequence && *sequence; ++sequence) {
+        rl_bind_keyseq_in_map(*sequence, reread, map);
+        std::free(*sequence);
+    }
+    std::free(sequences);
 }
 
 bool is_plain_c_locale(const char* name) {
@@ -101,6 +128,8 @@ ReadlineEditing::ReadlineEditing(Completer completer, InterruptPipe& interrupts,
 }
 
 ReadlineEditing::~ReadlineEditing() {
+    for (Keymap map : detached_keymaps_)
+        rl_free_keymap(map);
     rl_catch_signals = saved_->catch_signals;
     rl_persistent_signal_handlers = saved_->persistent_signal_handlers;
     rl_change_environment = saved_->change_environment;
@@ -124,17 +153,33 @@ Outcome ReadlineEditing::read_line(std::string_view prompt) {
     input_ended_ = false;
     read_error_ = 0;
 
-    // The first call reads the user's inputrc; what follows must override it.
-    rl_initialize();
-    force_settings();
-    std::string prompt_text(prompt);
-    rl_callback_handler_install(prompt_text.c_str(), on_line);
+    {
+        // Readline reports mistakes in the inputrc on standard error.
+        StderrOnTerminal stderr_on_terminal(::fileno(rl_outstream));
+        // The first call reads the user's inputrc; what follows must override it.
+        history_.keep_through([] { rl_initialize(); });
+        force_settings();
+        std::string prompt_text(prompt);
+        rl_callback_handler_install(prompt_text.c_str(), on_line);
+    }
     Outcome outcome = wait_for_line();
     history_.discard_edits();
 
     reading = nullptr;
     interrupts_.disarm();
     return outcome;
+}
+
+void ReadlineEditing::force_settings() {
+    for (const auto& [name, value] : forced_variables)
+        rl_variable_bind(name, value);
+    for (const char* name : typing_keymaps)
+        if (Keymap map = rl_get_keymap_by_name(name))
+            if (Keymap prefix = bind_tab(map))
+                detached_keymaps_.push_back(prefix);
+    for (const char* name : all_keymaps)
+        if (Keymap map = rl_get_keymap_by_name(name))
+            route_rereads(map, reread_inputrc);
 }
 
 Outcome ReadlineEditing::wait_for_line() {
@@ -159,8 +204,11 @@ Outcome ReadlineEditing::wait_for_line() {
             rl_callback_handler_remove();
             return Failure{"cannot read from the terminal: standard input is closed"};
         }
-        if (fds[0].revents)
+        if (fds[0].revents) {
+            // Readline rings the bell on standard error.
+            StderrOnTerminal stderr_on_terminal(::fileno(rl_outstream));
             rl_callback_read_char();
+        }
     }
     return *std::move(outcome_);
 }
@@ -201,6 +249,17 @@ int ReadlineEditing::read_key(FILE* stream) {
         reading->read_error_ = errno;
     }
     return key;
+}
+
+// Readline's re-reading of the inputrc, for the keys bound to it, keeping what the caller
+// fixes. The list is set aside, or a history-size in the file would drop entries at once.
+int ReadlineEditing::reread_inputrc(int count, int key) {
+    if (!reading)
+        return rl_re_read_init_file(count, key);
+    int result = 0;
+    reading->history_.keep_through([&] { result = rl_re_read_init_file(count, key); });
+    reading->force_settings();
+    return result;
 }
 
 // Hands Readline's menu completion the candidates after the typed word, which is where

@@ -4,8 +4,12 @@
 #include "lineedit/history.h"
 #include "lineedit/interrupt_pipe.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <readline/keymaps.h>
 
 namespace lineedit {
 
@@ -28,11 +32,14 @@ public:
 private:
     struct SavedSettings;
 
+    // Puts back what the user's inputrc may have changed of the caller's settings.
+    void force_settings();
     Outcome wait_for_line();
     void abandon_line();
     static void on_line(char* line);
     static char** on_complete(const char* text, int start, int end);
     static int read_key(FILE* stream);
+    static int reread_inputrc(int count, int key);
 
     Completer completer_;
     InterruptPipe& interrupts_;
@@ -41,6 +48,7 @@ private:
     std::optional<Outcome> outcome_;
     bool input_ended_ = false;
     int read_error_ = 0;
+    std::vector<Keymap> detached_keymaps_; // freed once Readline is done with them
 };
 
 } // namespace lineedit

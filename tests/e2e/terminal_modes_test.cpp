@@ -2,39 +2,17 @@
 // modes it had before the program started.
 #include "e2e/credentials.h"
 #include "e2e/daemon.h"
+#include "e2e/temp_file.h"
 
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
 using namespace e2e;
 using pty_harness::printable;
 using pty_harness::Terminal;
-
-// Standard error goes to a file of its own, so that it can be read after a hang-up too.
-class ErrorFile {
-public:
-    ErrorFile() {
-        int fd = ::mkstemp(path_);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ~ErrorFile() { std::remove(path_); }
-    const char* path() const { return path_; }
-    std::string content() const {
-        std::ifstream file(path_);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-private:
-    char path_[32] = "/tmp/trelk-stderr-XXXXXX";
-};
 
 struct Ending {
     std::string name;
@@ -100,14 +78,10 @@ TEST(TerminalModes, RestoredAfterEveryEnding) {
     for (const Ending& ending : endings()) {
         SCOPED_TRACE(ending.name);
         Daemon daemon(peer::sequence({peer::with(peer::silence())}));
-        ErrorFile err;
+        TempFile err;
         pty_harness::Spawn spawn;
-        spawn.argv = {"/bin/sh",
-                      "-c",
-                      std::string("exec \"$0\" \"$@\" 2>") + err.path(),
-                      TRELK_CONTROLLER_PATH,
-                      "--url",
-                      with_credentials(daemon.peer->port())};
+        spawn.argv = with_stderr_to(
+            err.path(), {TRELK_CONTROLLER_PATH, "--url", with_credentials(daemon.peer->port())});
         spawn.env = pty_harness::environment({"TERM=xterm", "INPUTRC=/dev/null"});
         if (ending.ignore_hang_up)
             spawn.ignored_signals = {SIGHUP};
