@@ -25,7 +25,10 @@ error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string
     }
     jsonrpc::Client client = TRY(make_client(cli->url, runtime));
     if (!cli->cmd) {
-        repl::run(client, dispatch);
+        // Idle connections are closed on time even while the shell waits for a line.
+        lineedit::Waiting idle{.due = [&runtime] { return runtime.idle_deadline(); },
+                               .run = [&runtime] { runtime.drop_idle_connections(); }};
+        repl::run(client, dispatch, std::move(idle));
         return code(ExitStatus::Success);
     }
     if (auto done = dispatch(*cli->cmd, client); !done) {

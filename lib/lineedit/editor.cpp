@@ -13,16 +13,17 @@
 namespace lineedit {
 
 struct Editor::State {
-    State(InterruptPipe pipe, Mode mode, Completer completer)
-        : interrupts(std::move(pipe)), mode(mode) {
+    State(InterruptPipe pipe, Mode mode, Completer completer, Waiting waiting)
+        : interrupts(std::move(pipe)), mode(mode), waiting(std::move(waiting)) {
         if (mode == Mode::Editing)
-            editing.emplace(std::move(completer), interrupts, history);
+            editing.emplace(std::move(completer), interrupts, history, this->waiting);
         else
             plain.emplace(STDIN_FILENO);
     }
 
     InterruptPipe interrupts;
     Mode mode;
+    Waiting waiting;
     History history;
     std::optional<ReadlineEditing> editing; // in Mode::Editing
     std::optional<LineReader> plain;        // in the other modes
@@ -38,12 +39,13 @@ Mode choose_mode() {
 
 } // namespace
 
-error::Result<Editor> Editor::create(Completer completer) {
+error::Result<Editor> Editor::create(Completer completer, Waiting waiting) {
     auto interrupts = InterruptPipe::create();
     if (!interrupts)
         return error::fail("cannot open the line editor", {interrupts.error().message});
     return Editor(
-        std::make_unique<State>(std::move(*interrupts), choose_mode(), std::move(completer)));
+        std::make_unique<State>(std::move(*interrupts), choose_mode(), std::move(completer),
+                                std::move(waiting)));
 }
 
 Editor::Editor(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -60,14 +62,14 @@ Outcome Editor::read_line(std::string_view prompt) {
         std::fflush(stdout);
         state_->interrupts.drain();
         state_->interrupts.arm();
-        Outcome outcome = state_->plain->read_line(state_->interrupts.fd());
+        Outcome outcome = state_->plain->read_line(state_->interrupts.fd(), &state_->waiting);
         state_->interrupts.disarm();
         state_->interrupts.drain();
         return outcome;
     }
     case Mode::PlainLines:
         std::fflush(stdout);
-        return state_->plain->read_line();
+        return state_->plain->read_line(-1, &state_->waiting);
     }
     return Failure{"unknown editor mode"};
 }

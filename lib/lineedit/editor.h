@@ -1,6 +1,7 @@
 #pragma once
 
 #include "error/error.h"
+#include "lineedit/waiting.h"
 
 #include <cstddef>
 #include <functional>
@@ -58,7 +59,8 @@ enum class Mode {
 // text to Readline rather than meta keys.
 class Editor {
 public:
-    static error::Result<Editor> create(Completer completer);
+    // `waiting` runs whenever it is due while a line is awaited, in every mode.
+    static error::Result<Editor> create(Completer completer, Waiting waiting = {});
 
     Editor(Editor&&) noexcept;
     Editor& operator=(Editor&&) noexcept;

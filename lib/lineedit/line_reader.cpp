@@ -17,7 +17,7 @@ Failure read_failure(int error) {
 LineReader::LineReader(int fd, std::size_t max_line)
     : fd_(fd), max_line_(max_line), buffer_(std::make_unique<char[]>(buffer_size)) {}
 
-Outcome LineReader::read_line(int interrupt_fd) {
+Outcome LineReader::read_line(int interrupt_fd, const Waiting* waiting) {
     if (ended_)
         return EndOfInput{};
     std::string line;
@@ -29,7 +29,7 @@ Outcome LineReader::read_line(int interrupt_fd) {
         }
         if (complete)
             return Line{std::move(line)};
-        if (auto stop = fill(interrupt_fd))
+        if (auto stop = fill(interrupt_fd, waiting))
             return *stop;
         if (ended_)
             return line.empty() ? Outcome(EndOfInput{}) : Line{std::move(line)};
@@ -54,15 +54,21 @@ bool LineReader::take_line(std::string& line) {
 
 // Reads more bytes into the empty buffer, or notes the end of input. Gives an outcome only
 // when the read must stop: an interrupt or a read error.
-std::optional<Outcome> LineReader::fill(int interrupt_fd) {
+std::optional<Outcome> LineReader::fill(int interrupt_fd, const Waiting* waiting) {
     for (;;) {
-        if (interrupt_fd >= 0) {
+        int timeout = waiting ? waiting->poll_timeout() : -1;
+        if (interrupt_fd >= 0 || timeout >= 0) {
             pollfd fds[2] = {{fd_, POLLIN, 0}, {interrupt_fd, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) {
+            int ready = ::poll(fds, interrupt_fd >= 0 ? 2 : 1, timeout);
+            if (ready < 0) {
                 if (errno == EINTR)
                     continue;
                 ended_ = true;
                 return read_failure(errno);
+            }
+            if (ready == 0) {
+                waiting->run_if_due();
+                continue;
             }
             if (fds[1].revents & POLLIN)
                 return Interrupted{};

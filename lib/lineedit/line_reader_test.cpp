@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +134,35 @@ TEST(LineReader, InterruptDropsThePartialLine) {
     EXPECT_EQ(describe(reader.read_line(interrupt[0])), "line:next");
     EXPECT_EQ(describe(reader.read_line(interrupt[0])), "eof");
     for (int fd : {input[0], interrupt[0], interrupt[1]})
+        ::close(fd);
+}
+
+// Work due while the reader waits runs at its time, once per due time, and leaves the line
+// being read whole.
+TEST(LineReader, WaitingWorkRunsWhileInputIsAwaited) {
+    using Clock = lineedit::Waiting::Clock;
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::write(input[1], "ha", 2), 2);
+    std::optional<Clock::time_point> due = Clock::now() + std::chrono::milliseconds(30);
+    std::vector<Clock::time_point> ran;
+    lineedit::Waiting waiting{.due = [&] { return due; },
+                              .run = [&] {
+                                  ran.push_back(Clock::now());
+                                  due.reset();
+                              }};
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        [[maybe_unused]] auto written = ::write(input[1], "lf\n", 3);
+    });
+    auto start = Clock::now();
+    LineReader reader(input[0]);
+    EXPECT_EQ(describe(reader.read_line(-1, &waiting)), "line:half");
+    writer.join();
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_GE(ran[0] - start, std::chrono::milliseconds(30));
+    EXPECT_LT(ran[0] - start, std::chrono::milliseconds(140));
+    for (int fd : input)
         ::close(fd);
 }
 

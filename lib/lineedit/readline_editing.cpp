@@ -107,8 +107,10 @@ struct ReadlineEditing::SavedSettings {
     std::string character_set;
 };
 
-ReadlineEditing::ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history)
+ReadlineEditing::ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history,
+                                 const Waiting& waiting)
     : completer_(std::move(completer)), interrupts_(interrupts), history_(history),
+      waiting_(waiting),
       saved_(std::make_unique<SavedSettings>()) {
     saved_->character_set = adopt_character_set();
     // Readline's own handlers put the terminal back before a fatal signal takes effect;
@@ -185,7 +187,12 @@ void ReadlineEditing::force_settings() {
 Outcome ReadlineEditing::wait_for_line() {
     while (!outcome_) {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupts_.fd(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        int ready = ::poll(fds, 2, waiting_.poll_timeout());
+        if (ready == 0) {
+            waiting_.run_if_due();
+            continue;
+        }
+        if (ready < 0) {
             if (errno == EINTR) {
                 // Readline's handlers only note a signal; this acts on it.
                 rl_check_signals();

@@ -3,6 +3,7 @@
 #include "lineedit/editor.h"
 #include "lineedit/history.h"
 #include "lineedit/interrupt_pipe.h"
+#include "lineedit/waiting.h"
 
 #include <cstdio>
 #include <optional>
@@ -22,7 +23,8 @@ namespace lineedit {
 // destruction puts the earlier values back.
 class ReadlineEditing {
 public:
-    ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history);
+    ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history,
+                    const Waiting& waiting);
     ReadlineEditing(const ReadlineEditing&) = delete;
     ReadlineEditing& operator=(const ReadlineEditing&) = delete;
     ~ReadlineEditing();
@@ -44,6 +46,7 @@ private:
     Completer completer_;
     InterruptPipe& interrupts_;
     History& history_;
+    const Waiting& waiting_;
     std::unique_ptr<SavedSettings> saved_;
     std::optional<Outcome> outcome_;
     bool input_ended_ = false;

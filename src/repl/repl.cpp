@@ -49,9 +49,9 @@ void run_line(std::string_view line, jsonrpc::Caller& client, const Dispatch& di
 
 } // namespace
 
-void run(jsonrpc::Caller& client, const Dispatch& dispatch) {
+void run(jsonrpc::Caller& client, const Dispatch& dispatch, lineedit::Waiting waiting) {
     CommandCompleter completer;
-    auto editor = lineedit::Editor::create(completer_for(completer));
+    auto editor = lineedit::Editor::create(completer_for(completer), std::move(waiting));
     if (!editor) {
         console::write_stderr("Error: " + editor.error().message + "\n");
         return;

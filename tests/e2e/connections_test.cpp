@@ -50,4 +50,31 @@ TEST(IdleConnection, ClosedWhileTheShellWaitsForALine) {
     EXPECT_EQ(peer.ends().reset, 0u);
 }
 
+TEST(IdleConnection, ClosedWhileTheTerminalShellWaitsForKeys) {
+    Daemon daemon = Daemon::samples();
+    peer::ScriptedPeer& peer = *daemon.peer;
+    pty_harness::Spawn spawn;
+    spawn.argv = {TRELK_CONTROLLER_SHORT_LIMIT_PATH, "--url", daemon.url()};
+    auto terminal = pty_harness::Terminal::spawn(spawn);
+    ASSERT_TRUE(terminal) << terminal.error().message;
+    ASSERT_TRUE(terminal->expect("trelk> "));
+    ASSERT_TRUE(terminal->type("peer-"));
+    ASSERT_TRUE(terminal->type("id\r"));
+    ASSERT_TRUE(terminal->expect("trelk> "));
+    // A line half typed: the editor is in the middle of its work when the limit comes.
+    ASSERT_TRUE(terminal->type("peer"));
+    auto typed = std::chrono::steady_clock::now();
+    while (peer.ends().clean == 0 && std::chrono::steady_clock::now() - typed < 3s)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(peer.ends().clean, 1u);
+    ASSERT_TRUE(terminal->type("-id\r"));
+    ASSERT_TRUE(terminal->expect("Your Peer ID is"));
+    ASSERT_TRUE(terminal->expect("trelk> "));
+    ASSERT_TRUE(terminal->type("quit\r"));
+    EXPECT_TRUE(terminal->wait());
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_EQ(peer.connections(), 2u);
+    EXPECT_EQ(peer.ends().reset, 0u);
+}
+
 } // namespace
