@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,13 +12,23 @@
 namespace http {
 
 // Looks at the first non-empty piece of a response body as it arrives. Returns how many of
-// its leading bytes to drop, or the error that ends the exchange. Runs on the loop thread.
+// its leading bytes to drop, or the error that ends the exchange.
 using FirstPieceCheck = error::Result<std::size_t> (*)(std::string_view piece);
 
-// One POST. Plain "http" URLs speak HTTP/1.1; "https" offers h2, then http/1.1, by ALPN.
+// Where a request goes, in the parts a URL parser gave: none of them is parsed again, so a
+// host that the URL Standard allows and libcurl's own URL parser refuses still works.
+struct Target {
+    bool tls = false; // "https"; plain "http" otherwise
+    // As serialized in the URL: a domain in ASCII, an IPv4 address, or an IPv6 address in
+    // brackets.
+    std::string host;
+    std::uint16_t port = 80;
+    std::string path_and_query = "/"; // the request target, sent as it is
+};
+
+// One POST. Plain "http" speaks HTTP/1.1; "https" offers h2, then http/1.1, by ALPN.
 struct Request {
-    // Absolute http or https URL in ASCII serialization, without userinfo or fragment.
-    std::string url;
+    Target target;
     // Complete header lines without line end ("accept: application/json"). Nothing else
     // is sent but the framing headers: Host and Content-Length (or the HTTP/2 equivalents).
     std::vector<std::string> headers;

@@ -68,21 +68,9 @@ std::string own_description(const Failure& failure) {
     return failure.detail.empty() ? curl_easy_strerror(CURLcode(failure.code)) : failure.detail;
 }
 
-std::string host_of(const std::string& url) {
-    std::string host;
-    CURLU* parsed = curl_url();
-    char* part = nullptr;
-    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK)
-        host = part;
-    curl_free(part);
-    curl_url_cleanup(parsed);
-    return host;
-}
-
-// The resolver's own words for why the URL's host has no address.
+// The resolver's own words for why the host has no address.
 std::string resolver_text(const Failure& failure) {
-    auto host = host_of(failure.url);
+    const std::string& host = failure.host;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;

@@ -7,13 +7,13 @@
 
 namespace http {
 
-// What a failed exchange left behind, gathered on the loop thread.
+// What a failed exchange left behind.
 struct Failure {
     std::optional<error::Error> error = {}; // when the failure's text is already known
     int code = 0;                           // the CURLcode
     long os_errno = 0;                      // the socket's errno, for failed connects
     std::string detail = {};                // libcurl's own description
-    std::string url = {};                   // the request's URL, for name look-ups
+    std::string host = {};                  // the request's host, for name look-ups
 };
 
 // The error of a failed exchange. A failed name look-up is repeated to get the resolver's

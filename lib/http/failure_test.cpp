@@ -53,7 +53,7 @@ TEST(Failure, UnresolvableHostGetsTheResolversText) {
     // A host name no resolver accepts: a label longer than 63 characters fails locally.
     auto e = http::describe({.code = CURLE_COULDNT_RESOLVE_HOST,
                              .detail = "Could not resolve host",
-                             .url = "http://" + std::string(64, 'a') + ".invalid/"});
+                             .host = std::string(64, 'a') + ".invalid"});
     EXPECT_EQ(e.message, "client error (Connect)");
     ASSERT_EQ(e.causes.size(), 2u);
     EXPECT_EQ(e.causes[0], "dns error");

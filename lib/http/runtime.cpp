@@ -132,6 +132,8 @@ Outcome Runtime::Pool::run(Transfer& transfer) {
             return std::unexpected(Failure{.detail = curl_multi_strerror(code)});
         }
     }
+    // Only once the transfer is done does libcurl tell its socket.
+    curl_easy_getinfo(*easy, CURLINFO_ACTIVESOCKET, &transfer.connection.socket);
     curl_multi_remove_handle(multi, *easy);
     if (transfer.connection.socket != CURL_SOCKET_BAD)
         connections[transfer.connection.socket] = transfer.connection;

@@ -1,9 +1,12 @@
 #include "http/runtime.h"
 
 #include "peer/closed_port.h"
+#include "peer/first_bytes.h"
 #include "peer/h2_server.h"
+#include "peer/private_hosts.h"
 #include "peer/scoped_env.h"
 #include "peer/scripted_peer.h"
+#include "url/url.h"
 
 #include <chrono>
 #include <csignal>
@@ -20,8 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using error::Error;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::size_t mib10 = 10 * 1024 * 1024;
 
@@ -37,9 +42,19 @@ std::unique_ptr<peer::ScriptedPeer> start_peer(std::vector<peer::Step> steps) {
     return std::move(started).value();
 }
 
-http::Request request_to(std::string url, std::string body = "{}") {
+// The parts of a URL, as the client hands them over.
+http::Target target_of(std::string_view url) {
+    auto parsed = url::parse(url);
+    EXPECT_TRUE(parsed) << url;
+    return {.tls = parsed->scheme == "https",
+            .host = parsed->host.value_or(""),
+            .port = parsed->port_or_default().value_or(0),
+            .path_and_query = parsed->path_and_query()};
+}
+
+http::Request request_to(std::string_view url, std::string body = "{}") {
     http::Request request;
-    request.url = std::move(url);
+    request.target = target_of(url);
     request.headers = {"content-type: application/json", "accept: application/json"};
     request.body = std::move(body);
     request.time_limit = 10s;
@@ -325,6 +340,20 @@ TEST_F(Tls, TrustedServerSpeaksHttp2) {
     EXPECT_EQ(got->body, R"({"jsonrpc":"2.0","id":0,"result":true})");
 }
 
+// The end of the run-time ends its HTTP/2 connections as the protocol asks, not with a bare
+// close that leaves the server guessing.
+TEST_F(Tls, Http2ConnectionsEndWithGoaway) {
+    peer::ScopedEnv trust("SSL_CERT_FILE", server->ca_file());
+    ASSERT_TRUE(post(request_to(server->url())));
+    EXPECT_THAT(server->frame_log(), Not(HasSubstr("recv GOAWAY")));
+    runtime.reset();
+    std::string log;
+    for (int i = 0; i < 200 && !(log = server->frame_log()).contains("recv GOAWAY"); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_THAT(log, HasSubstr("recv GOAWAY frame <length=8, flags=0x00, stream_id=0>"));
+    EXPECT_THAT(log, HasSubstr("error_code=NO_ERROR"));
+}
+
 TEST_F(Tls, CertificateOfAnUnknownAuthorityIsRefused) {
     auto got = post(request_to(server->url()));
     ASSERT_FALSE(got);
@@ -362,6 +391,165 @@ TEST(Runtime, FailureNamesTheSystemError) {
     ASSERT_FALSE(runtime);
     EXPECT_EQ(runtime.error(),
               (Error{"Failed building the Runtime", {"Too many open files (os error 24)"}}));
+}
+
+} // namespace
+
+namespace {
+
+std::string ok_with(std::string_view lines, std::string_view body) {
+    return "HTTP/1.1 200 OK\r\n" + std::string(lines) + "\r\n" + std::string(body);
+}
+
+// Nothing here asks to switch protocols, so a 101 is a final answer, and one that leaves the
+// connection speaking something else.
+TEST_F(Exchange, SwitchingProtocolsIsARejectedAnswerThatEndsItsConnection) {
+    auto peer = start_peer({
+        peer::with(peer::raw("HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\n"
+                             "Upgrade: websocket\r\n\r\n")),
+        peer::with(peer::raw("HTTP/1.1 101 Switching Protocols\r\nContent-Length: 0\r\n\r\n")),
+        peer::with(peer::raw("HTTP/1.1 100 Continue\r\n\r\n"
+                             "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" +
+                             ok_with("Content-Length: 2\r\n", "{}"))),
+        peer::echo_result("1"),
+    });
+    auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2; ++i) {
+        auto switched = post(request_to(peer->url()));
+        ASSERT_TRUE(switched) << switched.error().message;
+        EXPECT_EQ(switched->status, 101);
+        EXPECT_EQ(switched->body, "");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+    EXPECT_EQ(peer->connections(), 2u) << "neither 101 left its connection in the pool";
+
+    auto after_interim = post(request_to(peer->url()));
+    ASSERT_TRUE(after_interim) << after_interim.error().message;
+    EXPECT_EQ(after_interim->status, 200);
+    EXPECT_EQ(after_interim->body, "{}");
+    ASSERT_TRUE(post(request_to(peer->url())));
+    EXPECT_EQ(peer->connections(), 3u) << "interim answers keep the connection usable";
+}
+
+// A body that two readers could delimit differently ends the exchange as an HTTP failure, and
+// its connection is not used again: what follows in it could be read as the next answer.
+TEST_F(Exchange, AmbiguousFramingFailsAndDropsTheConnection) {
+    const std::string invalid = "invalid Content-Length header";
+    const std::string conflicting = "conflicting Content-Length headers";
+    const std::string both = "Content-Length together with Transfer-Encoding";
+    // libcurl refuses these itself, before the line reaches the header callback.
+    const std::string libcurls_own = "Invalid Content-Length: value";
+    const std::string chunked = "5\r\nhello\r\n0\r\n\r\n";
+    struct Case {
+        std::string_view name;
+        std::string reply;
+        std::string cause; // empty: read as "hello", and the connection stays in the pool
+    };
+    const Case cases[] = {
+        {"the last length would win",
+         ok_with("Content-Length: 5\r\nContent-Length: 6\r\n", "hello!"), conflicting},
+        {"the first length would win",
+         ok_with("Content-Length: 6\r\nContent-Length: 5\r\n", "hello!"), conflicting},
+        {"a list of two lengths", ok_with("Content-Length: 5, 6\r\n", "hello!"), conflicting},
+        {"a rejected status whose last length is 0",
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 7\r\nContent-Length: 0\r\n\r\n"
+         "garbage",
+         conflicting},
+        {"a plus sign", ok_with("Content-Length: +5\r\n", "hello"), invalid},
+        {"hexadecimal", ok_with("Content-Length: 0x10\r\n", "hello"), invalid},
+        {"two numbers", ok_with("Content-Length: 5 5\r\n", "hello"), invalid},
+        {"negative", ok_with("Content-Length: -1\r\n", "hello"), libcurls_own},
+        {"empty", ok_with("Content-Length: \r\n", "hello"), libcurls_own},
+        {"chunked, then a length",
+         ok_with("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", chunked), both},
+        {"a length, then chunked",
+         ok_with("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", chunked), both},
+
+        {"one length twice", ok_with("Content-Length: 5\r\nContent-Length: 5\r\n", "hello"), ""},
+        {"a list of one length", ok_with("Content-Length: 5, 5\r\n", "hello"), ""},
+        {"a length in an interim answer",
+         "HTTP/1.1 103 Early Hints\r\nContent-Length: 9\r\n\r\n" +
+             ok_with("Content-Length: 5\r\n", "hello"),
+         ""},
+        {"a length in the trailer",
+         ok_with("Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\nContent-Length: 9\r\n\r\n"),
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto peer = start_peer({peer::with(peer::raw(c.reply)), peer::echo_result("1")});
+        auto got = post(request_to(peer->url()));
+        if (c.cause.empty()) {
+            ASSERT_TRUE(got) << got.error().message;
+            EXPECT_EQ(got->body, "hello");
+        } else {
+            expect_failure(got, {"client error (SendRequest)", {c.cause}});
+        }
+        auto next = post(request_to(peer->url()));
+        ASSERT_TRUE(next) << next.error().message;
+        EXPECT_EQ(peer->connections(), c.cause.empty() ? 1u : 2u);
+    }
+}
+
+// Host names that the URL Standard allows and libcurl's own URL parser refuses.
+
+TEST_F(Exchange, RefusedHostIsLookedUpAsItIs) {
+    // The resolver refuses a label longer than 63 characters without asking a name server.
+    auto url = "http://a!b" + std::string(64, 'a') + ".invalid:9944/";
+    expect_failure(post(request_to(url)),
+                   {"client error (Connect)", {"dns error", "Name or service not known"}});
+}
+
+TEST_F(Exchange, RefusedHostIsReachedUnderItsOwnName) {
+    auto peer = start_peer({peer::echo_result("1")});
+    auto port = std::to_string(peer->port());
+    auto head_for = [&](std::string_view host) {
+        return "POST /p?q=1 HTTP/1.1\r\nHost: " + std::string(host) + ":" + port +
+               "\r\ncontent-type: application/json\r\naccept: application/json\r\n"
+               "Content-Length: 2\r\n\r\n";
+    };
+    auto ran = peer::with_hosts_file("127.0.0.1 a!b.test c{d}.test\n", [&] {
+        for (auto host : {"a!b.test", "a!b.test", "c{d}.test"}) {
+            auto got = post(request_to("http://" + std::string(host) + ":" + port + "/p?q=1"));
+            ASSERT_TRUE(got) << host << ": " << got.error().message;
+            EXPECT_EQ(got->status, 200);
+        }
+    });
+    if (!ran)
+        GTEST_SKIP() << ran.error().message;
+    auto requests = peer->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].head, head_for("a!b.test"));
+    EXPECT_EQ(requests[2].head, head_for("c{d}.test"));
+    EXPECT_EQ(requests[1].connection, requests[0].connection);
+    EXPECT_NE(requests[2].connection, requests[0].connection) << "one stand-in, two hosts";
+}
+
+TEST_F(Tls, RefusedHostIsCheckedUnderItsOwnName) {
+    auto started = peer::H2Server::start(R"({"result":1})", "DNS:a!b.test");
+    ASSERT_TRUE(started) << started.error().message;
+    auto& named = **started;
+    peer::ScopedEnv trust("SSL_CERT_FILE", named.ca_file());
+    auto port = std::to_string(named.port());
+    auto ran = peer::with_hosts_file("127.0.0.1 a!b.test c!d.test\n", [&] {
+        auto got = post(request_to("https://a!b.test:" + port + "/"));
+        ASSERT_TRUE(got) << got.error().message << " / "
+                         << (got.error().causes.empty() ? "" : got.error().causes[0]);
+        EXPECT_EQ(got->protocol, http::Protocol::Http2);
+        EXPECT_EQ(got->body, R"({"result":1})");
+
+        auto other = post(request_to("https://c!d.test:" + port + "/"));
+        ASSERT_FALSE(other);
+        EXPECT_EQ(other.error().message, "client error (Connect)");
+        EXPECT_THAT(other.error().causes, ElementsAre(HasSubstr("hostname mismatch")));
+
+        // The server hears the host's name too, where it picks its certificate by name.
+        peer::FirstBytes hello;
+        EXPECT_FALSE(post(request_to("https://a!b.test:" + std::to_string(hello.port()) + "/")));
+        EXPECT_THAT(hello.bytes(), AllOf(HasSubstr("a!b.test"), Not(HasSubstr("stand-in"))));
+    });
+    if (!ran)
+        GTEST_SKIP() << ran.error().message;
 }
 
 } // namespace

@@ -4,12 +4,17 @@
 #include <charconv>
 #include <cstring>
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+#include <string>
 #include <string_view>
 
 namespace http {
 namespace {
 
 constexpr std::string_view blank_expect = "Expect:";
+// Stands in the URL for a host that libcurl refuses; never looked up.
+constexpr std::string_view stand_in = "stand-in.invalid";
 
 // A status line ("HTTP/1.1 301 Moved", or "HTTP/2 200 " made up by libcurl) gives its code.
 std::optional<long> status_of(std::string_view line) {
@@ -26,48 +31,65 @@ std::optional<long> status_of(std::string_view line) {
     return code;
 }
 
-bool same_letters(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+// Interim answers (100 Continue, 103 Early Hints) come before the final one. A 101 does not:
+// nothing here asks to switch protocols, so a 101 is a final answer, after which the
+// connection no longer speaks HTTP.
+bool interim(long status) {
+    return status >= 100 && status < 200 && status != 101;
 }
 
-// The value of a "Content-Length" header line; nothing for any other line.
-std::optional<curl_off_t> content_length_of(std::string_view line) {
-    constexpr std::string_view name = "content-length:";
-    if (line.size() < name.size() || !same_letters(line.substr(0, name.size()), name))
-        return std::nullopt;
-    auto value = line.substr(name.size());
-    auto digits = value.find_first_not_of(" \t");
-    if (digits == std::string_view::npos)
-        return std::nullopt;
-    curl_off_t length = 0;
-    auto [end, ec] = std::from_chars(value.data() + digits, value.data() + value.size(), length);
-    if (ec != std::errc())
-        return std::nullopt;
-    return length;
+Protocol protocol_of(long version) {
+    switch (version) {
+    case CURL_HTTP_VERSION_1_1:
+        return Protocol::Http1_1;
+    case CURL_HTTP_VERSION_2_0:
+        return Protocol::Http2;
+    default:
+        return Protocol::Other;
+    }
+}
+
+// Only while the transfer runs does libcurl hand out its TLS session.
+void note_connection(Transfer& t) {
+    long version = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_HTTP_VERSION, &version);
+    t.connection.protocol = protocol_of(version);
+    curl_tlssessioninfo* tls = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK && tls &&
+        tls->backend == CURLSSLBACKEND_OPENSSL)
+        t.connection.tls = tls->internals;
 }
 
 // A rejected response's head ends the exchange, unless the response has no body at all: then
-// the connection can stay in the pool.
+// the connection can stay in the pool. A head that frames its body ambiguously ends it too.
 std::size_t on_header(char* data, std::size_t, std::size_t length, void* self) {
     auto& t = *static_cast<Transfer*>(self);
     std::string_view line(data, length);
+    if (t.head_ended)
+        return length; // a trailer after a chunked body
     if (line == "\r\n" || line == "\n") {
         t.head_ended = t.status != 0;
-        bool bodiless = t.status == 204 || t.status == 304 || t.announced_length == 0;
-        return t.head_ended && t.rejected && !bodiless ? 0 : length;
+        if (t.head_ended)
+            note_connection(t);
+        bool bodiless = t.status == 204 || t.status == 304 || t.framing.length() == 0;
+        bool switched = t.status == 101;
+        return t.head_ended && t.rejected && (switched || !bodiless) ? 0 : length;
     }
-    if (auto announced = content_length_of(line)) {
-        t.announced_length = *announced;
+    if (auto status = status_of(line)) {
+        if (!interim(*status)) {
+            t.status = *status;
+            t.rejected = *status < 200 || *status > 299;
+        }
         return length;
     }
-    auto status = status_of(line);
-    if (!status || (*status >= 100 && *status < 200))
-        return length;
-    t.status = *status;
-    t.rejected = *status < 200 || *status > 299;
-    t.announced_length.reset();
+    if (t.status == 0)
+        return length; // the framing of an interim answer frames nothing
+    if (auto framed = t.framing.take(line); !framed) {
+        // The message cannot be read, so it has no status to report either.
+        t.rejected = false;
+        t.stopped_by = std::move(framed).error();
+        return 0;
+    }
     return length;
 }
 
@@ -113,22 +135,77 @@ std::size_t on_upload(char* buffer, std::size_t size, std::size_t count, void* s
     return n;
 }
 
+// libcurl named the stand-in in the handshake; the server has to hear the host that the
+// certificate check expects. Also called for messages after the handshake, when the name no
+// longer matters.
+void name_the_host(const SSL* ssl, int where, int) {
+    if (!(where & SSL_CB_HANDSHAKE_START))
+        return;
+    auto* session = const_cast<SSL*>(ssl);
+    if (const char* host = X509_VERIFY_PARAM_get0_host(SSL_get0_param(session), 0))
+        SSL_set_tlsext_host_name(session, host);
+}
+
 // Loads OpenSSL's default trust store, which honours SSL_CERT_FILE and SSL_CERT_DIR; the
-// store libcurl would build stays empty, since no CA file or path is set.
-CURLcode on_tls_context(CURL*, void* context, void*) {
-    SSL_CTX_set_default_verify_paths(static_cast<SSL_CTX*>(context));
+// store libcurl would build stays empty, since no CA file or path is set. For a stand-in
+// host, OpenSSL checks the certificate against the real host in libcurl's place.
+CURLcode on_tls_context(CURL*, void* context, void* self) {
+    auto* tls = static_cast<SSL_CTX*>(context);
+    SSL_CTX_set_default_verify_paths(tls);
+    const auto& t = *static_cast<const Transfer*>(self);
+    if (!t.host_stood_in)
+        return CURLE_OK;
+    const std::string& host = t.request.target.host;
+    X509_VERIFY_PARAM* check = SSL_CTX_get0_param(tls);
+    X509_VERIFY_PARAM_set_hostflags(check, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    if (X509_VERIFY_PARAM_set1_host(check, host.data(), host.size()) != 1)
+        return CURLE_OUT_OF_MEMORY;
+    SSL_CTX_set_info_callback(tls, name_the_host);
     return CURLE_OK;
 }
 
-Protocol protocol_of(long version) {
-    switch (version) {
-    case CURL_HTTP_VERSION_1_1:
-        return Protocol::Http1_1;
-    case CURL_HTTP_VERSION_2_0:
-        return Protocol::Http2;
-    default:
-        return Protocol::Other;
+Failure url_failure(CURLUcode code) {
+    if (code == CURLUE_OUT_OF_MEMORY)
+        return Failure{.code = CURLE_OUT_OF_MEMORY};
+    return Failure{.code = CURLE_URL_MALFORMAT, .detail = curl_url_strerror(code)};
+}
+
+std::uint16_t default_port(const Target& target) {
+    return target.tls ? 443 : 80;
+}
+
+// Hands libcurl the scheme, host and port as parts. A host that libcurl's URL parser refuses
+// (one holding "!" or "{", which the URL Standard allows) is replaced by the stand-in, and
+// the connection is sent on to the real host, which the Host header names.
+std::expected<void, Failure> aim(Transfer& t) {
+    const Target& target = t.request.target;
+    t.url = curl_url();
+    if (!t.url)
+        return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
+    std::string port = std::to_string(target.port);
+    CURLUcode code = curl_url_set(t.url, CURLUPART_SCHEME, target.tls ? "https" : "http", 0);
+    if (code == CURLUE_OK)
+        code = curl_url_set(t.url, CURLUPART_PORT, port.c_str(), 0);
+    if (code == CURLUE_OK) {
+        code = curl_url_set(t.url, CURLUPART_HOST, target.host.c_str(), 0);
+        t.host_stood_in = code == CURLUE_BAD_HOSTNAME;
+        if (t.host_stood_in)
+            code = curl_url_set(t.url, CURLUPART_HOST, stand_in.data(), 0);
     }
+    if (code != CURLUE_OK)
+        return std::unexpected(url_failure(code));
+    if (!t.host_stood_in)
+        return {};
+    std::string route = std::string(stand_in) + ':' + port + ':' + target.host + ':' + port;
+    t.connect_to = curl_slist_append(nullptr, route.c_str());
+    std::string host_line = "Host: " + target.host;
+    if (target.port != default_port(target))
+        host_line += ':' + port;
+    auto* grown = curl_slist_append(t.header_list, host_line.c_str());
+    if (!t.connect_to || !grown)
+        return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
+    t.header_list = grown;
+    return {};
 }
 
 class Options {
@@ -156,6 +233,8 @@ Transfer::~Transfer() {
     if (easy)
         curl_easy_cleanup(easy);
     curl_slist_free_all(header_list);
+    curl_slist_free_all(connect_to);
+    curl_url_cleanup(url);
 }
 
 std::expected<CURL*, Failure> Transfer::prepare() {
@@ -173,12 +252,15 @@ std::expected<CURL*, Failure> Transfer::prepare() {
     if (!grown)
         return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
     header_list = grown;
+    if (auto aimed = aim(*this); !aimed)
+        return std::unexpected(std::move(aimed).error());
 
-    bool tls = request.url.starts_with("https:");
+    bool tls = request.target.tls;
     Options options(easy);
     options.set(CURLOPT_PRIVATE, this)
         .set(CURLOPT_ERRORBUFFER, error_text)
-        .set(CURLOPT_URL, request.url.c_str())
+        .set(CURLOPT_CURLU, url)
+        .set(CURLOPT_REQUEST_TARGET, request.target.path_and_query.c_str())
         .set(CURLOPT_PROTOCOLS_STR, "http,https")
         .set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
         .set(CURLOPT_FOLLOWLOCATION, 0L)
@@ -206,8 +288,15 @@ std::expected<CURL*, Failure> Transfer::prepare() {
             .set(CURLOPT_CAPATH, static_cast<const char*>(nullptr))
             .set(CURLOPT_CA_CACHE_TIMEOUT, 0L)
             .set(CURLOPT_SSL_CTX_FUNCTION, on_tls_context)
+            .set(CURLOPT_SSL_CTX_DATA, this)
             .set(CURLOPT_SSL_VERIFYPEER, 1L)
-            .set(CURLOPT_SSL_VERIFYHOST, 2L);
+            // libcurl would check the certificate against the stand-in.
+            .set(CURLOPT_SSL_VERIFYHOST, host_stood_in ? 0L : 2L)
+            // A kept session could be found again by the URL's host alone, and every refused
+            // host has the same stand-in.
+            .set(CURLOPT_SSL_SESSIONID_CACHE, host_stood_in ? 0L : 1L);
+    if (host_stood_in)
+        options.set(CURLOPT_CONNECT_TO, connect_to);
     if (options.code() != CURLE_OK)
         return std::unexpected(Failure{.code = options.code()});
     return easy;
@@ -228,10 +317,14 @@ Outcome Transfer::finish(CURLcode code) {
     if (code == CURLE_OK && !head_ended)
         code = CURLE_PARTIAL_FILE;
     if (code != CURLE_OK) {
-        Failure failure{.code = code, .detail = error_text, .url = request.url};
+        Failure failure{.code = code, .detail = error_text, .host = request.target.host};
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &failure.os_errno);
         while (!failure.detail.empty() && failure.detail.back() == '\n')
             failure.detail.pop_back();
+        if (host_stood_in)
+            for (auto at = failure.detail.find(stand_in); at != std::string::npos;
+                 at = failure.detail.find(stand_in, at + request.target.host.size()))
+                failure.detail.replace(at, stand_in.size(), request.target.host);
         return std::unexpected(std::move(failure));
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);

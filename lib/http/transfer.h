@@ -2,6 +2,7 @@
 
 #include "http/exchange.h"
 #include "http/failure.h"
+#include "http/framing.h"
 
 #include <curl/curl.h>
 #include <expected>
@@ -35,14 +36,17 @@ struct Transfer {
 
     CURL* easy = nullptr;
     curl_slist* header_list = nullptr;
-    std::size_t sent = 0;     // request body bytes handed to libcurl
-    std::size_t received = 0; // response body bytes, dropped ones included
+    CURLU* url = nullptr;             // scheme, host and port, set as parts
+    curl_slist* connect_to = nullptr; // where a stand-in host really goes
+    bool host_stood_in = false;       // libcurl refused the host: a stand-in name took its place
+    std::size_t sent = 0;             // request body bytes handed to libcurl
+    std::size_t received = 0;         // response body bytes, dropped ones included
     bool first_piece_seen = false;
     long status = 0;         // the final status, once its line arrived
     bool rejected = false;   // the status is outside 200 to 299: the body is not read
     bool head_ended = false; // the empty line after the final status's header lines arrived
-    std::optional<curl_off_t> announced_length; // the final response's Content-Length
-    std::optional<error::Error> stopped_by;     // a callback's own reason for ending it
+    Framing framing;         // of the final response's head
+    std::optional<error::Error> stopped_by; // a callback's own reason for ending it
     Response response;
     char error_text[CURL_ERROR_SIZE] = {};
 };

@@ -14,7 +14,7 @@ namespace jsonrpc {
 
 struct Client::State {
     http::Runtime& runtime;
-    std::string url; // without credentials and fragment: those never reach libcurl
+    http::Target target; // as parsed: the credentials and fragment never reach libcurl
     std::vector<std::string> headers;
     ClientSettings settings;
     mutable std::atomic<std::uint64_t> next_id{0};
@@ -95,11 +95,14 @@ error::Result<Client> Client::create(std::string_view url_text, http::Runtime& r
     if (target.scheme != "http" && target.scheme != "https")
         return error::fail(std::string(invalid_url) +
                            "URL scheme not supported, expects 'http' or 'https'");
-    auto headers = header_set(target);
-    target.username.clear();
-    target.password.clear();
+    http::Target where{
+        .tls = target.scheme == "https",
+        .host = *target.host,
+        .port = target.port_or_default().value_or(0), // both schemes have a default
+        .path_and_query = target.path_and_query(),
+    };
     return Client(
-        std::make_shared<const State>(runtime, target.href(), std::move(headers), settings));
+        std::make_shared<const State>(runtime, std::move(where), header_set(target), settings));
 }
 
 error::Result<void> Client::call(std::string_view method, const ResultReader& read) {
@@ -109,7 +112,7 @@ error::Result<void> Client::call(std::string_view method, const ResultReader& re
     if (body.size() > s.settings.max_request_body)
         return error::fail("The request body was too large");
     http::Request request{
-        .url = s.url,
+        .target = s.target,
         .headers = s.headers,
         .body = std::move(body),
         .max_response_body = s.settings.max_response_body,

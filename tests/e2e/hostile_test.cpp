@@ -4,8 +4,10 @@
 #include "e2e/credentials.h"
 #include "e2e/daemon.h"
 #include "e2e/measured.h"
+#include "peer/private_hosts.h"
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -334,6 +336,77 @@ TEST(HostileDaemon, InvisibleCharactersInAnErrorMessageAreEscaped) {
     EXPECT_EQ(run.outcome.out, "");
     EXPECT_EQ(run.outcome.err, failed + text + "\n\nCaused by:\n    " + text + "\n");
     EXPECT_EQ(run.outcome.status, 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string chunked(std::string_view body) {
+    char size[20];
+    int digits = std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+    return std::string(size, std::size_t(digits)) + std::string(body) + "\r\n0\r\n\r\n";
+}
+
+// A 101 that nothing asked for, and bodies that two readers could delimit differently: each
+// ends its own call at once, and the shell's next command works on a fresh connection.
+std::vector<Row> framing_rows() {
+    const std::string good = answer("0", good_result);
+    const std::string length = "Content-Length: " + std::to_string(good.size()) + "\r\n";
+    return {
+        {"Switching Protocols",
+         peer::with(peer::raw("HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\n"
+                              "Upgrade: websocket\r\n\r\n")),
+         "active-connections", "", failed + "Request rejected `101`\n"},
+        {"two Content-Length values, the last one short",
+         peer::with(peer::raw(head(length + "Content-Length: 5\r\n") + good)), "active-connections",
+         "", send_failure("conflicting Content-Length headers")},
+        {"a Content-Length with a plus sign",
+         peer::with(
+             peer::raw(head("Content-Length: +" + std::to_string(good.size()) + "\r\n") + good)),
+         "active-connections", "", send_failure("invalid Content-Length header")},
+        {"a chunked body with a Content-Length",
+         peer::with(peer::raw(head("Transfer-Encoding: chunked\r\n" + length) + chunked(good))),
+         "active-connections", "", send_failure("Content-Length together with Transfer-Encoding")},
+        {"one Content-Length value twice", peer::with(peer::raw(head(length + length) + good)),
+         "active-connections", peers, ""},
+    };
+}
+
+TEST(HostileDaemon, AmbiguousFramingAndSwitchingProtocols) {
+    for (const Row& row : framing_rows()) {
+        SCOPED_TRACE(row.name);
+        {
+            Daemon daemon(peer::sequence({row.first}));
+            expect_one_command(row, with_credentials(daemon.peer->port()));
+        }
+        Daemon daemon(peer::sequence({row.first, peer::echo_result(good_result)}));
+        expect_shell_goes_on(row, with_credentials(daemon.peer->port()));
+    }
+}
+
+// A host that the URL Standard allows and libcurl's own URL parser refuses is looked up as it
+// is, and reached under its own name where it resolves.
+TEST(HostileDaemon, HostThatLibcurlRefuses) {
+    // The resolver refuses a label longer than 63 characters without asking a name server.
+    expect_output(
+        controller({"--url", "http://a!b" + std::string(64, 'a') + ".invalid:9944/", "peer-id"}),
+        "",
+        failed + "client error (Connect)\n\nCaused by:\n    0: dns error\n"
+                 "    1: Name or service not known\n",
+        1);
+
+    Daemon daemon = Daemon::answering(good_result);
+    std::string authority = "a!b.test:" + std::to_string(daemon.peer->port());
+    auto ran = peer::with_hosts_file("127.0.0.1 a!b.test\n", [&] {
+        expect_output(controller({"--url", "http://" + authority + "/", "active-connections"}),
+                      peers, "", 0);
+    });
+    if (!ran)
+        GTEST_SKIP() << ran.error().message;
+    auto requests = daemon.peer->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Host"), authority);
 }
 
 } // namespace

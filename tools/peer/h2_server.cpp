@@ -41,15 +41,16 @@ bool on_path(std::string_view program) {
     return false;
 }
 
-// Starts `args` with its output discarded; returns the process id or -1.
-int spawn(const std::vector<std::string>& args) {
+// Starts `args` with its output written to `output`; returns the process id or -1.
+int spawn(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // nghttpd lives in /usr/sbin, which an ordinary user's PATH may lack.
     std::string program = args[0];
@@ -141,8 +142,9 @@ error::Result<std::unique_ptr<H2Server>> H2Server::start(std::string_view body,
     TRY(make_certificates(dir, names));
     for (int attempt = 0; attempt < 5; ++attempt) {
         std::uint16_t port = closed_port();
-        int pid = spawn({"nghttpd", "-a", "127.0.0.1", "-d", dir + "/htdocs", std::to_string(port),
-                         dir + "/server.key", dir + "/server.pem"});
+        int pid = spawn({"nghttpd", "-v", "-a", "127.0.0.1", "-d", dir + "/htdocs",
+                         std::to_string(port), dir + "/server.key", dir + "/server.pem"},
+                        dir + "/frames.log");
         if (pid < 0)
             return error::fail("h2 server: cannot start nghttpd");
         server->pid_ = pid;
@@ -172,6 +174,11 @@ H2Server::~H2Server() {
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
+}
+
+std::string H2Server::frame_log() const {
+    std::ifstream in(dir_ + "/frames.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string H2Server::url(std::string_view rest) const {

@@ -27,6 +27,9 @@ public:
     std::uint16_t port() const { return port_; }
     // "https://127.0.0.1:<port>" followed by `rest`.
     std::string url(std::string_view rest = "/") const;
+    // The frames the server sent and received so far, as nghttpd logs them ("recv GOAWAY
+    // frame ...").
+    std::string frame_log() const;
     // The authority's certificate (PEM): trust it to accept the server.
     std::string ca_file() const { return dir_ + "/ca.pem"; }
 

@@ -1,0 +1,59 @@
+#include "peer/private_hosts.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <thread>
+#include <unistd.h>
+
+namespace peer {
+namespace {
+
+std::string system_text(std::string_view what) {
+    return "private hosts file: " + std::string(what) + ": " + std::strerror(errno);
+}
+
+error::Result<std::string> write_temporary(std::string_view text) {
+    std::string path = std::filesystem::temp_directory_path() / "hosts-XXXXXX";
+    int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return error::fail(system_text("mkstemp"));
+    bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    if (!written) {
+        ::unlink(path.c_str());
+        return error::fail(system_text("write"));
+    }
+    return path;
+}
+
+// Gives the calling thread its own view of /etc/hosts.
+error::Result<void> cover_hosts(const std::string& path) {
+    if (::unshare(CLONE_NEWNS) != 0)
+        return error::fail(system_text("unshare"));
+    // Mounts made from here on must not spread back to the namespace this one came from.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return error::fail(system_text("making mounts private"));
+    if (::mount(path.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
+        return error::fail(system_text("bind mount"));
+    return {};
+}
+
+} // namespace
+
+error::Result<void> with_hosts_file(std::string_view hosts, const std::function<void()>& body) {
+    auto path = TRY(write_temporary(hosts));
+    error::Result<void> covered;
+    std::thread([&] {
+        covered = cover_hosts(path);
+        if (covered)
+            body();
+    }).join();
+    ::unlink(path.c_str());
+    return covered;
+}
+
+} // namespace peer
