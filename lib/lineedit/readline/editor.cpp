@@ -1,10 +1,10 @@
 #include "lineedit/editor.h"
 
-#include "lineedit/history.h"
-#include "lineedit/interrupt_pipe.h"
-#include "lineedit/line_reader.h"
-#include "lineedit/readline_editing.h"
-#include "lineedit/terminal_type.h"
+#include "lineedit/readline/history.h"
+#include "lineedit/readline/interrupt_pipe.h"
+#include "lineedit/readline/line_reader.h"
+#include "lineedit/readline/readline_editing.h"
+#include "lineedit/readline/terminal_type.h"
 
 #include <cstdio>
 #include <optional>

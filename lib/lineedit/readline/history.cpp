@@ -1,4 +1,4 @@
-#include "lineedit/history.h"
+#include "lineedit/readline/history.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "lineedit/interrupt_pipe.h"
+#include "lineedit/readline/interrupt_pipe.h"
 
 #include <atomic>
 #include <cerrno>

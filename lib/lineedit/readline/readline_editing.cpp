@@ -1,6 +1,6 @@
-#include "lineedit/readline_editing.h"
+#include "lineedit/readline/readline_editing.h"
 
-#include "lineedit/stderr_on_terminal.h"
+#include "lineedit/readline/stderr_on_terminal.h"
 #include "lineedit/word_start.h"
 
 #include <cerrno>

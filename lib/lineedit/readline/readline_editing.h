@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lineedit/editor.h"
-#include "lineedit/history.h"
-#include "lineedit/interrupt_pipe.h"
+#include "lineedit/readline/history.h"
+#include "lineedit/readline/interrupt_pipe.h"
 #include "lineedit/waiting.h"
 
 #include <cstdio>

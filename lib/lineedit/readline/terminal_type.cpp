@@ -1,4 +1,4 @@
-#include "lineedit/terminal_type.h"
+#include "lineedit/readline/terminal_type.h"
 
 #include <cstdlib>
 
