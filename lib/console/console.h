@@ -18,6 +18,9 @@ void ensure_standard_streams();
 // main's; a platform whose arguments come from elsewhere ignores them.
 std::vector<std::string> arguments(int argc, char** argv);
 
+// The system's text for an error number, followed by " (os error N)".
+std::string system_error_text(int number);
+
 // Each text goes out in one piece (retrying short writes); a failed write is dropped, as the
 // program has nowhere left to report it.
 void write_stdout(std::string_view text);

@@ -1,5 +1,7 @@
 #include "http/framing.h"
 
+#include "http/failures.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -7,7 +9,6 @@
 namespace http {
 namespace {
 
-constexpr std::string_view send_kind = "client error (SendRequest)";
 constexpr std::string_view not_a_number = "invalid Content-Length header";
 constexpr std::string_view conflicting = "conflicting Content-Length headers";
 constexpr std::string_view both = "Content-Length together with Transfer-Encoding";
@@ -49,7 +50,7 @@ std::optional<std::uint64_t> decimal(std::string_view digits) {
 }
 
 std::unexpected<error::Error> fault(std::string_view cause) {
-    return error::fail(std::string(send_kind), {std::string(cause)});
+    return std::unexpected(failures::send_request(std::string(cause)));
 }
 
 } // namespace

@@ -19,10 +19,10 @@ struct Line {
 };
 struct Interrupted {}; // Ctrl-C while the line was edited; the text is dropped
 struct EndOfInput {};  // Ctrl-D on an empty line, or the end of redirected input
-struct Failure {
+struct ReadFailure {
     std::string description; // names the kind of failure, e.g. a read error
 };
-using Outcome = std::variant<Line, Interrupted, EndOfInput, Failure>;
+using ReadOutcome = std::variant<Line, Interrupted, EndOfInput, ReadFailure>;
 
 // What Tab offers: the candidates replace the text from `start` up to the cursor, one at a
 // time; after the last one the typed text comes back.
@@ -67,7 +67,7 @@ public:
     ~Editor();
 
     // Shows the prompt (except in PlainLines mode) and reads one line.
-    Outcome read_line(std::string_view prompt);
+    ReadOutcome read_line(std::string_view prompt);
 
     // Records a line for recall with the arrow keys. An empty line, or a line equal to the
     // most recent entry, is not recorded; beyond 100 entries the oldest one is dropped.

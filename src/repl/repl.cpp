@@ -59,7 +59,7 @@ void run(jsonrpc::Caller& client, const Dispatch& dispatch, lineedit::Waiting wa
     console::write_stdout(greeting);
 
     for (;;) {
-        lineedit::Outcome outcome = editor->read_line(prompt);
+        lineedit::ReadOutcome outcome = editor->read_line(prompt);
         if (std::holds_alternative<lineedit::Interrupted>(outcome)) {
             console::write_stdout("^C\n");
             continue;
@@ -68,7 +68,7 @@ void run(jsonrpc::Caller& client, const Dispatch& dispatch, lineedit::Waiting wa
             console::write_stdout("^D\n");
             return;
         }
-        if (auto* failure = std::get_if<lineedit::Failure>(&outcome)) {
+        if (auto* failure = std::get_if<lineedit::ReadFailure>(&outcome)) {
             console::write_stderr("Error: " + failure->description + "\n");
             return;
         }

@@ -10,14 +10,14 @@
 
 namespace e2e {
 
-struct Outcome {
+struct ProgramRun {
     std::string out;
     std::string err;
     int status = -1;
 };
 
 // The built program with `args`, `input` on a pipe as its standard input.
-inline Outcome controller(std::vector<std::string> args, std::string_view input = "") {
+inline ProgramRun controller(std::vector<std::string> args, std::string_view input = "") {
     args.insert(args.begin(), TRELK_CONTROLLER_PATH);
     auto finished = pty_harness::run_piped(args, pty_harness::environment({}), input);
     if (!finished)
@@ -26,7 +26,7 @@ inline Outcome controller(std::vector<std::string> args, std::string_view input 
     return {finished->out, finished->err, status};
 }
 
-inline void expect_output(const Outcome& finished, std::string_view out, std::string_view err,
+inline void expect_output(const ProgramRun& finished, std::string_view out, std::string_view err,
                           int status) {
     EXPECT_EQ(finished.out, out);
     EXPECT_EQ(finished.err, err);

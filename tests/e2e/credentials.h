@@ -18,7 +18,7 @@ inline std::string with_credentials(std::uint16_t port) {
 }
 
 // Neither the password nor the authorization header's encoding of it reaches any output.
-inline void expect_no_secret(const Outcome& run) {
+inline void expect_no_secret(const ProgramRun& run) {
     // Base64 of "operator:s3cr3t-pass", as the authorization header carries it.
     constexpr std::string_view encoded = "b3BlcmF0b3I6czNjcjN0LXBhc3M=";
     for (const std::string* text : {&run.out, &run.err}) {

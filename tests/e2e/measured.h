@@ -18,7 +18,7 @@ enum class Program {
 };
 
 struct Measured {
-    Outcome outcome;
+    ProgramRun outcome;
     long peak_kib = -1; // the process's peak resident set, in KiB
     std::chrono::milliseconds elapsed{0};
 };

@@ -148,7 +148,7 @@ TEST(OneShot, RefusedUrlsEndBeforeAnyCommandRuns) {
 }
 
 TEST(OneShot, GrammarErrorsAndHelp) {
-    Outcome help = controller({"--help"});
+    ProgramRun help = controller({"--help"});
     EXPECT_TRUE(help.out.starts_with("Control tool for TRELK daemon\n\nUsage: trelk-controller "));
     EXPECT_EQ(help.status, 0);
     expect_output(controller({"peer-i"}), "",
@@ -175,7 +175,7 @@ TEST(OneShot, HelpNamesTheFirstUnknownWord) {
 TEST(OneShot, IllFormedArgumentsCountWhereTheParseReachesThem) {
     const std::string usage = "\nUsage: trelk-controller [OPTIONS] [COMMAND]\n\n"
                               "For more information, try '--help'.\n";
-    Outcome help = controller({"--help", "\xff"});
+    ProgramRun help = controller({"--help", "\xff"});
     EXPECT_EQ(help.out, controller({"--help"}).out);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.status, 0);

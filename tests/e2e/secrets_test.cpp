@@ -23,11 +23,11 @@ TEST(Password, NeverShownForAnswersOrFailures) {
     for (Daemon* daemon : {&samples, &failing}) {
         for (const std::string& command : commands) {
             SCOPED_TRACE(command);
-            Outcome run = controller({"--url", with_credentials(daemon->peer->port()), command});
+            ProgramRun run = controller({"--url", with_credentials(daemon->peer->port()), command});
             EXPECT_EQ(run.status, daemon == &samples ? 0 : 1) << run.err;
             expect_no_secret(run);
         }
-        Outcome shell = controller({"--url", with_credentials(daemon->peer->port())},
+        ProgramRun shell = controller({"--url", with_credentials(daemon->peer->port())},
                                    "peer-id\nmonero-seed\nbitcoin-seed\n");
         EXPECT_EQ(shell.status, 0);
         expect_no_secret(shell);
@@ -61,7 +61,7 @@ TEST(Password, NeverShownWhenTheUrlIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        for (Outcome run :
+        for (ProgramRun run :
              {controller({"--url", c.url, "peer-id"}), controller({"--url", c.url})}) {
             expect_output(run, "", c.err, 1);
             expect_no_secret(run);
@@ -81,7 +81,7 @@ TEST(Password, NeverShownInAnyEncoding) {
     for (std::string url : {"http://operator:pa ss%40w%3Ard" + url_tail,
                             "http://operator:pa ss%40w%3Ard@127.0.0.1:" + gone_port + "/"}) {
         SCOPED_TRACE(url);
-        for (Outcome run : {controller({"--url", url, "check-connection"}),
+        for (ProgramRun run : {controller({"--url", url, "check-connection"}),
                             controller({"--url", url}, "check-connection\n")}) {
             for (const std::string* text : {&run.out, &run.err})
                 for (std::string_view secret :
@@ -126,7 +126,7 @@ TEST(Seeds, ReachStandardOutputOnly) {
         SCOPED_TRACE(c.command);
         Daemon daemon = Daemon::answering(c.result);
         const std::string url = with_credentials(daemon.peer->port());
-        for (Outcome run : {controller({"--url", url, c.command}),
+        for (ProgramRun run : {controller({"--url", url, c.command}),
                             controller({"--url", url}, c.command + "\n" + c.command + "\n")}) {
             EXPECT_NE(run.out.find(c.secret + "\n"), std::string::npos) << run.out;
             EXPECT_EQ(run.err, "");
@@ -182,7 +182,7 @@ TEST(Seeds, MalformedAnswersDoNotEchoThem) {
     for (const Malformed& m : malformed_seed_answers()) {
         SCOPED_TRACE(m.name);
         Daemon daemon(peer::sequence({m.reply}));
-        Outcome run = controller({"--url", daemon.url(), m.command});
+        ProgramRun run = controller({"--url", daemon.url(), m.command});
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with("Command failed with error: ")) << run.err;
         EXPECT_EQ(run.status, 1);
@@ -203,7 +203,7 @@ TEST(Seeds, AWrongTypedSeedIsNotEchoed) {
     for (const Malformed& m : cases) {
         SCOPED_TRACE(m.name);
         Daemon daemon(peer::sequence({m.reply}));
-        Outcome run = controller({"--url", daemon.url(), m.command});
+        ProgramRun run = controller({"--url", daemon.url(), m.command});
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.status, 1);
         expect_no_seed(run.err);

@@ -61,7 +61,7 @@ TEST(PipedShell, LinesAndTheirTexts) {
 }
 
 TEST(PipedShell, HelpAndComments) {
-    Outcome help = controller({}, "help\n");
+    ProgramRun help = controller({}, "help\n");
     EXPECT_TRUE(help.out.starts_with(greeting + "Available commands:\n\nUsage: <COMMAND>\n"));
     EXPECT_TRUE(help.out.ends_with("Additional shell commands:\n"
                                    "  help                 Show this help message\n"
@@ -69,7 +69,7 @@ TEST(PipedShell, HelpAndComments) {
     EXPECT_EQ(help.err, "");
 
     // A comment leaves no words: the parser answers with the shell grammar's help.
-    Outcome comment = controller({}, "# just a note\n");
+    ProgramRun comment = controller({}, "# just a note\n");
     EXPECT_TRUE(comment.err.starts_with("\nUsage: <COMMAND>\n\nCommands:\n"));
     EXPECT_TRUE(comment.err.ends_with("  -h, --help  Print help\n\n" + unknown("# just a note")));
     EXPECT_EQ(comment.out, greeting + "^D\n");
@@ -80,7 +80,7 @@ TEST(PipedShell, AFailedCommandDoesNotStopTheShell) {
         peer::sequence({peer::with(peer::json(R"({"jsonrpc":"2.0","id":0,"error":{"code":-32603,)"
                                               R"("message":"wallet\tlocked\n"}})")),
                         peer::echo_result(R"({"connections":3})")}));
-    Outcome shell = controller({"--url", daemon.url()}, "active-connections\nactive-connections\n");
+    ProgramRun shell = controller({"--url", daemon.url()}, "active-connections\nactive-connections\n");
     const std::string error = "ErrorObject { code: InternalError, message: \"wallet\\tlocked\\n\", "
                               "data: none }";
     expect_output(shell, greeting + peers + "^D\n",
@@ -89,7 +89,7 @@ TEST(PipedShell, AFailedCommandDoesNotStopTheShell) {
 
 TEST(PipedShell, OneConnectionAndCountingIdentifiersAcrossCommands) {
     Daemon daemon = Daemon::samples();
-    Outcome shell =
+    ProgramRun shell =
         controller({"--url", daemon.url()}, "peer-id\nfoo\nget-swaps\nactive-connections\n");
     EXPECT_EQ(shell.status, 0);
     auto requests = daemon.peer->requests();
@@ -103,7 +103,7 @@ TEST(PipedShell, OneConnectionAndCountingIdentifiersAcrossCommands) {
 
 TEST(PipedShell, DaemonDownThenUp) {
     // A closed port first: the command fails, the shell goes on with the next line.
-    Outcome down = controller({"--url", "http://127.0.0.1:1"}, "check-connection\nquit\n");
+    ProgramRun down = controller({"--url", "http://127.0.0.1:1"}, "check-connection\nquit\n");
     EXPECT_EQ(down.out, greeting + "Goodbye!\n");
     EXPECT_TRUE(down.err.starts_with("Command failed with error: client error (Connect)\n"));
     EXPECT_EQ(down.status, 0);

@@ -14,7 +14,7 @@ std::string greeting_text() {
 }
 
 // The program run by a shell that closes one descriptor first (`<&-`, `>&-` or `2>&-`).
-Outcome with_closed(std::string_view redirection, std::vector<std::string> args,
+ProgramRun with_closed(std::string_view redirection, std::vector<std::string> args,
                     std::string_view input = "") {
     std::vector<std::string> argv = {"/bin/sh", "-c",
                                      "exec \"$0\" \"$@\" " + std::string(redirection),
@@ -60,7 +60,7 @@ TEST(ClosedStandardStream, CommandsStillRunAndReport) {
     expect_output(with_closed(">&-", {"--url", daemon.url(), "peer-id"}), "", "", 0);
     EXPECT_EQ(daemon.peer->requests().size(), 1u);
     expect_output(with_closed("2>&-", {"--url", gone_url, "peer-id"}), "", "", 1);
-    Outcome usual = controller({"--url", daemon.url(), "peer-id"});
+    ProgramRun usual = controller({"--url", daemon.url(), "peer-id"});
     ASSERT_EQ(usual.status, 0);
     expect_output(with_closed("2>&-", {"--url", daemon.url(), "peer-id"}), usual.out, "", 0);
 }

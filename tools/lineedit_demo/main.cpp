@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     }
     report(std::string("mode:") + mode_name(editor->mode()));
     for (;;) {
-        lineedit::Outcome outcome = editor->read_line("demo> ");
+        lineedit::ReadOutcome outcome = editor->read_line("demo> ");
         if (auto* line = std::get_if<lineedit::Line>(&outcome)) {
             editor->add_history(line->text);
             report("line:" + line->text);
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
             report("eof");
             return 0;
         } else {
-            report("failure:" + std::get<lineedit::Failure>(outcome).description);
+            report("failure:" + std::get<lineedit::ReadFailure>(outcome).description);
             return 1;
         }
     }

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,6 +30,15 @@ void ensure_standard_streams() {
         if (opened >= 0 && opened != fd)
             ::close(opened);
     }
+}
+
+std::string system_error_text(int number) {
+    char buffer[256];
+    std::string text = ::strerror_r(number, buffer, sizeof buffer);
+    text += " (os error ";
+    text += std::to_string(number);
+    text += ')';
+    return text;
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {

@@ -53,7 +53,7 @@ Editor::Editor(Editor&&) noexcept = default;
 Editor& Editor::operator=(Editor&&) noexcept = default;
 Editor::~Editor() = default;
 
-Outcome Editor::read_line(std::string_view prompt) {
+ReadOutcome Editor::read_line(std::string_view prompt) {
     switch (state_->mode) {
     case Mode::Editing:
         return state_->editing->read_line(prompt);
@@ -62,7 +62,7 @@ Outcome Editor::read_line(std::string_view prompt) {
         std::fflush(stdout);
         state_->interrupts.drain();
         state_->interrupts.arm();
-        Outcome outcome = state_->plain->read_line(state_->interrupts.fd(), &state_->waiting);
+        ReadOutcome outcome = state_->plain->read_line(state_->interrupts.fd(), &state_->waiting);
         state_->interrupts.disarm();
         state_->interrupts.drain();
         return outcome;
@@ -71,7 +71,7 @@ Outcome Editor::read_line(std::string_view prompt) {
         std::fflush(stdout);
         return state_->plain->read_line(-1, &state_->waiting);
     }
-    return Failure{"unknown editor mode"};
+    return ReadFailure{"unknown editor mode"};
 }
 
 void Editor::add_history(std::string_view line) {

@@ -8,8 +8,8 @@
 namespace lineedit {
 namespace {
 
-Failure read_failure(int error) {
-    return Failure{std::string("cannot read standard input: ") + std::strerror(error)};
+ReadFailure read_failure(int error) {
+    return ReadFailure{std::string("cannot read standard input: ") + std::strerror(error)};
 }
 
 } // namespace
@@ -17,7 +17,7 @@ Failure read_failure(int error) {
 LineReader::LineReader(int fd, std::size_t max_line)
     : fd_(fd), max_line_(max_line), buffer_(std::make_unique<char[]>(buffer_size)) {}
 
-Outcome LineReader::read_line(int interrupt_fd, const Waiting* waiting) {
+ReadOutcome LineReader::read_line(int interrupt_fd, const Waiting* waiting) {
     if (ended_)
         return EndOfInput{};
     std::string line;
@@ -25,14 +25,14 @@ Outcome LineReader::read_line(int interrupt_fd, const Waiting* waiting) {
         bool complete = take_line(line);
         if (line.size() > max_line_) {
             ended_ = true;
-            return Failure{"input line longer than " + std::to_string(max_line_) + " bytes"};
+            return ReadFailure{"input line longer than " + std::to_string(max_line_) + " bytes"};
         }
         if (complete)
             return Line{std::move(line)};
         if (auto stop = fill(interrupt_fd, waiting))
             return *stop;
         if (ended_)
-            return line.empty() ? Outcome(EndOfInput{}) : Line{std::move(line)};
+            return line.empty() ? ReadOutcome(EndOfInput{}) : Line{std::move(line)};
     }
 }
 
@@ -54,7 +54,7 @@ bool LineReader::take_line(std::string& line) {
 
 // Reads more bytes into the empty buffer, or notes the end of input. Gives an outcome only
 // when the read must stop: an interrupt or a read error.
-std::optional<Outcome> LineReader::fill(int interrupt_fd, const Waiting* waiting) {
+std::optional<ReadOutcome> LineReader::fill(int interrupt_fd, const Waiting* waiting) {
     for (;;) {
         int timeout = waiting ? waiting->poll_timeout() : -1;
         if (interrupt_fd >= 0 || timeout >= 0) {

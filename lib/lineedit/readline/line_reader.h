@@ -21,13 +21,13 @@ public:
     // With `interrupt_fd` >= 0, a byte arriving there drops the partial line and gives
     // Interrupted (the byte is left for the caller to consume). `waiting` runs whenever it is
     // due while input is awaited. After the end of input, every call gives EndOfInput.
-    Outcome read_line(int interrupt_fd = -1, const Waiting* waiting = nullptr);
+    ReadOutcome read_line(int interrupt_fd = -1, const Waiting* waiting = nullptr);
 
 private:
     static constexpr std::size_t buffer_size = 64 * 1024;
 
     bool take_line(std::string& line);
-    std::optional<Outcome> fill(int interrupt_fd, const Waiting* waiting);
+    std::optional<ReadOutcome> fill(int interrupt_fd, const Waiting* waiting);
 
     int fd_;
     std::size_t max_line_;

@@ -13,11 +13,11 @@
 namespace {
 
 using lineedit::EndOfInput;
-using lineedit::Failure;
+using lineedit::ReadFailure;
 using lineedit::Interrupted;
 using lineedit::Line;
 using lineedit::LineReader;
-using lineedit::Outcome;
+using lineedit::ReadOutcome;
 
 // A file holding `text`, open for reading from its start.
 class InputFile {
@@ -34,14 +34,14 @@ private:
     std::FILE* file_;
 };
 
-std::string describe(const Outcome& outcome) {
+std::string describe(const ReadOutcome& outcome) {
     if (auto* line = std::get_if<Line>(&outcome))
         return "line:" + line->text;
     if (std::holds_alternative<Interrupted>(outcome))
         return "interrupted";
     if (std::holds_alternative<EndOfInput>(outcome))
         return "eof";
-    return "failure:" + std::get<Failure>(outcome).description;
+    return "failure:" + std::get<ReadFailure>(outcome).description;
 }
 
 std::vector<std::string> read_all(LineReader& reader) {

@@ -146,7 +146,7 @@ ReadlineEditing::~ReadlineEditing() {
     std::setlocale(LC_CTYPE, saved_->character_set.c_str());
 }
 
-Outcome ReadlineEditing::read_line(std::string_view prompt) {
+ReadOutcome ReadlineEditing::read_line(std::string_view prompt) {
     std::fflush(stdout);
     interrupts_.drain();
     interrupts_.arm();
@@ -164,7 +164,7 @@ Outcome ReadlineEditing::read_line(std::string_view prompt) {
         std::string prompt_text(prompt);
         rl_callback_handler_install(prompt_text.c_str(), on_line);
     }
-    Outcome outcome = wait_for_line();
+    ReadOutcome outcome = wait_for_line();
     history_.discard_edits();
 
     reading = nullptr;
@@ -184,7 +184,7 @@ void ReadlineEditing::force_settings() {
             route_rereads(map, reread_inputrc);
 }
 
-Outcome ReadlineEditing::wait_for_line() {
+ReadOutcome ReadlineEditing::wait_for_line() {
     while (!outcome_) {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupts_.fd(), POLLIN, 0}};
         int ready = ::poll(fds, 2, waiting_.poll_timeout());
@@ -200,7 +200,7 @@ Outcome ReadlineEditing::wait_for_line() {
             }
             int error = errno;
             rl_callback_handler_remove();
-            return Failure{std::string("cannot wait for terminal input: ") + std::strerror(error)};
+            return ReadFailure{std::string("cannot wait for terminal input: ") + std::strerror(error)};
         }
         if (fds[1].revents & POLLIN) {
             interrupts_.drain();
@@ -209,7 +209,7 @@ Outcome ReadlineEditing::wait_for_line() {
         }
         if (fds[0].revents & POLLNVAL) {
             rl_callback_handler_remove();
-            return Failure{"cannot read from the terminal: standard input is closed"};
+            return ReadFailure{"cannot read from the terminal: standard input is closed"};
         }
         if (fds[0].revents) {
             // Readline rings the bell on standard error.
@@ -237,9 +237,9 @@ void ReadlineEditing::on_line(char* line) {
     else if (!reading->input_ended_)
         reading->outcome_ = EndOfInput{}; // the end-of-file key
     else if (reading->read_error_ == 0)
-        reading->outcome_ = Failure{"the terminal was hung up"};
+        reading->outcome_ = ReadFailure{"the terminal was hung up"};
     else
-        reading->outcome_ = Failure{std::string("cannot read from the terminal: ") +
+        reading->outcome_ = ReadFailure{std::string("cannot read from the terminal: ") +
                                     std::strerror(reading->read_error_)};
     std::free(line);
     rl_callback_handler_remove();

@@ -29,14 +29,14 @@ public:
     ReadlineEditing& operator=(const ReadlineEditing&) = delete;
     ~ReadlineEditing();
 
-    Outcome read_line(std::string_view prompt);
+    ReadOutcome read_line(std::string_view prompt);
 
 private:
     struct SavedSettings;
 
     // Puts back what the user's inputrc may have changed of the caller's settings.
     void force_settings();
-    Outcome wait_for_line();
+    ReadOutcome wait_for_line();
     void abandon_line();
     static void on_line(char* line);
     static char** on_complete(const char* text, int start, int end);
@@ -48,7 +48,7 @@ private:
     History& history_;
     const Waiting& waiting_;
     std::unique_ptr<SavedSettings> saved_;
-    std::optional<Outcome> outcome_;
+    std::optional<ReadOutcome> outcome_;
     bool input_ended_ = false;
     int read_error_ = 0;
     std::vector<Keymap> detached_keymaps_; // freed once Readline is done with them

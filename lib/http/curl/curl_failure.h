@@ -8,7 +8,7 @@
 namespace http {
 
 // What a failed exchange left behind.
-struct Failure {
+struct CurlFailure {
     std::optional<error::Error> error = {}; // when the failure's text is already known
     int code = 0;                           // the CURLcode
     long os_errno = 0;                      // the socket's errno, for failed connects
@@ -18,6 +18,6 @@ struct Failure {
 
 // The error of a failed exchange. A failed name look-up is repeated to get the resolver's
 // own text, which libcurl does not keep: call this where blocking is acceptable.
-error::Error describe(const Failure& failure);
+error::Error describe(const CurlFailure& failure);
 
 } // namespace http

@@ -1,4 +1,4 @@
-#include "http/transfer.h"
+#include "http/curl/transfer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -164,10 +164,10 @@ CURLcode on_tls_context(CURL*, void* context, void* self) {
     return CURLE_OK;
 }
 
-Failure url_failure(CURLUcode code) {
+CurlFailure url_failure(CURLUcode code) {
     if (code == CURLUE_OUT_OF_MEMORY)
-        return Failure{.code = CURLE_OUT_OF_MEMORY};
-    return Failure{.code = CURLE_URL_MALFORMAT, .detail = curl_url_strerror(code)};
+        return CurlFailure{.code = CURLE_OUT_OF_MEMORY};
+    return CurlFailure{.code = CURLE_URL_MALFORMAT, .detail = curl_url_strerror(code)};
 }
 
 std::uint16_t default_port(const Target& target) {
@@ -177,11 +177,11 @@ std::uint16_t default_port(const Target& target) {
 // Hands libcurl the scheme, host and port as parts. A host that libcurl's URL parser refuses
 // (one holding "!" or "{", which the URL Standard allows) is replaced by the stand-in, and
 // the connection is sent on to the real host, which the Host header names.
-std::expected<void, Failure> aim(Transfer& t) {
+std::expected<void, CurlFailure> aim(Transfer& t) {
     const Target& target = t.request.target;
     t.url = curl_url();
     if (!t.url)
-        return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
+        return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
     std::string port = std::to_string(target.port);
     CURLUcode code = curl_url_set(t.url, CURLUPART_SCHEME, target.tls ? "https" : "http", 0);
     if (code == CURLUE_OK)
@@ -203,7 +203,7 @@ std::expected<void, Failure> aim(Transfer& t) {
         host_line += ':' + port;
     auto* grown = curl_slist_append(t.header_list, host_line.c_str());
     if (!t.connect_to || !grown)
-        return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
+        return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
     t.header_list = grown;
     return {};
 }
@@ -237,20 +237,20 @@ Transfer::~Transfer() {
     curl_url_cleanup(url);
 }
 
-std::expected<CURL*, Failure> Transfer::prepare() {
+std::expected<CURL*, CurlFailure> Transfer::prepare() {
     easy = curl_easy_init();
     if (!easy)
-        return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
+        return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
     for (const auto& line : request.headers) {
         auto* grown = curl_slist_append(header_list, line.c_str());
         if (!grown)
-            return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
+            return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
         header_list = grown;
     }
     // Without this libcurl would announce "Expect: 100-continue" for large bodies.
     auto* grown = curl_slist_append(header_list, blank_expect.data());
     if (!grown)
-        return std::unexpected(Failure{.code = CURLE_OUT_OF_MEMORY});
+        return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
     header_list = grown;
     if (auto aimed = aim(*this); !aimed)
         return std::unexpected(std::move(aimed).error());
@@ -298,11 +298,11 @@ std::expected<CURL*, Failure> Transfer::prepare() {
     if (host_stood_in)
         options.set(CURLOPT_CONNECT_TO, connect_to);
     if (options.code() != CURLE_OK)
-        return std::unexpected(Failure{.code = options.code()});
+        return std::unexpected(CurlFailure{.code = options.code()});
     return easy;
 }
 
-Outcome Transfer::finish(CURLcode code) {
+TransferOutcome Transfer::finish(CURLcode code) {
     long version = 0;
     curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
     response.protocol = protocol_of(version);
@@ -312,12 +312,12 @@ Outcome Transfer::finish(CURLcode code) {
         return std::move(response);
     }
     if (stopped_by)
-        return std::unexpected(Failure{.error = std::move(stopped_by)});
+        return std::unexpected(CurlFailure{.error = std::move(stopped_by)});
     // libcurl accepts a head cut short by the end of the connection.
     if (code == CURLE_OK && !head_ended)
         code = CURLE_PARTIAL_FILE;
     if (code != CURLE_OK) {
-        Failure failure{.code = code, .detail = error_text, .host = request.target.host};
+        CurlFailure failure{.code = code, .detail = error_text, .host = request.target.host};
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &failure.os_errno);
         while (!failure.detail.empty() && failure.detail.back() == '\n')
             failure.detail.pop_back();

@@ -1,4 +1,4 @@
-#include "http/failure.h"
+#include "http/curl/curl_failure.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@ namespace {
 
 using error::Error;
 
-TEST(Failure, EachCodeFindsItsRow) {
+TEST(CurlFailure, EachCodeFindsItsRow) {
     struct Case {
-        http::Failure failure;
+        http::CurlFailure failure;
         Error expected;
     };
     const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(Failure, EachCodeFindsItsRow) {
         EXPECT_EQ(http::describe(c.failure), c.expected) << c.failure.code;
 }
 
-TEST(Failure, UnresolvableHostGetsTheResolversText) {
+TEST(CurlFailure, UnresolvableHostGetsTheResolversText) {
     // A host name no resolver accepts: a label longer than 63 characters fails locally.
     auto e = http::describe({.code = CURLE_COULDNT_RESOLVE_HOST,
                              .detail = "Could not resolve host",

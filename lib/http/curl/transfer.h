@@ -1,7 +1,7 @@
 #pragma once
 
 #include "http/exchange.h"
-#include "http/failure.h"
+#include "http/curl/curl_failure.h"
 #include "http/framing.h"
 
 #include <curl/curl.h>
@@ -10,7 +10,7 @@
 
 namespace http {
 
-using Outcome = std::expected<Response, Failure>;
+using TransferOutcome = std::expected<Response, CurlFailure>;
 
 // The connection an exchange ran on, as closing it cleanly later needs it.
 struct Connection {
@@ -27,9 +27,9 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
 
     // Makes and configures the easy handle, which points back at this transfer.
-    std::expected<CURL*, Failure> prepare();
+    std::expected<CURL*, CurlFailure> prepare();
     // What the exchange came to, once libcurl ended it with `code`.
-    Outcome finish(CURLcode code);
+    TransferOutcome finish(CURLcode code);
 
     Request request;
     Connection connection; // noted once the head arrived

@@ -1,6 +1,8 @@
 #include "http/runtime.h"
 
-#include "http/transfer.h"
+#include "console/console.h"
+#include "http/curl/transfer.h"
+#include "http/failures.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <openssl/ssl.h>
 #include <string>
 #include <sys/socket.h>
-#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -19,10 +20,6 @@ error::Error runtime_failure(std::string cause) {
     return error::Error{"Failed building the Runtime", {std::move(cause)}};
 }
 
-std::string system_text(int number) {
-    return std::error_code(number, std::generic_category()).message() + " (os error " +
-           std::to_string(number) + ")";
-}
 
 // An HTTP/2 GOAWAY frame: no stream of the server's was processed, no error.
 constexpr unsigned char goaway_frame[17] = {0, 0, 8, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -96,22 +93,22 @@ struct Runtime::Pool {
             if (multi)
                 curl_multi_cleanup(multi);
             multi = nullptr;
-            return std::unexpected(runtime_failure(reason ? system_text(reason) : "out of memory"));
+            return std::unexpected(runtime_failure(reason ? console::system_error_text(reason) : "out of memory"));
         }
         return {};
     }
 
-    Outcome run(Transfer& transfer);
+    TransferOutcome run(Transfer& transfer);
 };
 
-Outcome Runtime::Pool::run(Transfer& transfer) {
+TransferOutcome Runtime::Pool::run(Transfer& transfer) {
     auto easy = transfer.prepare();
     if (!easy)
         return std::unexpected(std::move(easy).error());
     curl_easy_setopt(*easy, CURLOPT_CLOSESOCKETFUNCTION, on_close_socket);
     curl_easy_setopt(*easy, CURLOPT_CLOSESOCKETDATA, this);
     if (CURLMcode code = curl_multi_add_handle(multi, *easy); code != CURLM_OK)
-        return std::unexpected(Failure{.detail = curl_multi_strerror(code)});
+        return std::unexpected(CurlFailure{.detail = curl_multi_strerror(code)});
 
     // libcurl ends the transfer at its own time limit; its timers shorten every wait.
     std::optional<CURLcode> done;
@@ -129,7 +126,7 @@ Outcome Runtime::Pool::run(Transfer& transfer) {
                                    nullptr);
         if (code != CURLM_OK) {
             curl_multi_remove_handle(multi, *easy);
-            return std::unexpected(Failure{.detail = curl_multi_strerror(code)});
+            return std::unexpected(CurlFailure{.detail = curl_multi_strerror(code)});
         }
     }
     // Only once the transfer is done does libcurl tell its socket.
@@ -159,9 +156,9 @@ error::Result<Response> Runtime::post(Request request) {
     Pool& pool = *pool_;
     if (!pool.multi)
         if (auto opened = pool.open(); !opened)
-            return error::fail("client error (SendRequest)", {opened.error().causes.front()});
+            return std::unexpected(failures::send_request(opened.error().causes.front()));
     Transfer transfer(std::move(request));
-    Outcome outcome = pool.run(transfer);
+    TransferOutcome outcome = pool.run(transfer);
     pool.idle_since = Clock::now();
     pool.idle_limit = transfer.request.idle_limit;
     if (!outcome)

@@ -1,6 +1,7 @@
-#include "http/failure.h"
+#include "http/curl/curl_failure.h"
 
-#include "http/exchange.h"
+#include "console/console.h"
+#include "http/failures.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -10,9 +11,6 @@
 
 namespace http {
 namespace {
-
-constexpr std::string_view connect_kind = "client error (Connect)";
-constexpr std::string_view send_kind = "client error (SendRequest)";
 
 enum class Row { TcpConnect, Dns, Tls, ConnectionLost, Timeout, TooBig, Other };
 
@@ -55,21 +53,13 @@ Row row_of(int code) {
     return found == std::end(rows) ? Row::Other : found->row;
 }
 
-std::string os_error_text(long number) {
-    char buffer[256];
-    std::string text = ::strerror_r(int(number), buffer, sizeof buffer);
-    text += " (os error ";
-    text += std::to_string(number);
-    text += ')';
-    return text;
-}
 
-std::string own_description(const Failure& failure) {
+std::string own_description(const CurlFailure& failure) {
     return failure.detail.empty() ? curl_easy_strerror(CURLcode(failure.code)) : failure.detail;
 }
 
 // The resolver's own words for why the host has no address.
-std::string resolver_text(const Failure& failure) {
+std::string resolver_text(const CurlFailure& failure) {
     const std::string& host = failure.host;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -82,38 +72,33 @@ std::string resolver_text(const Failure& failure) {
         return own_description(failure);
     }
     if (rc == EAI_SYSTEM)
-        return os_error_text(errno);
+        return console::system_error_text(errno);
     return ::gai_strerror(rc);
-}
-
-error::Error make(std::string_view message, std::vector<std::string> causes = {}) {
-    return error::Error{std::string(message), std::move(causes)};
 }
 
 } // namespace
 
-error::Error describe(const Failure& failure) {
+error::Error describe(const CurlFailure& failure) {
     if (failure.error)
         return *failure.error;
     switch (row_of(failure.code)) {
     case Row::TcpConnect:
-        if (failure.os_errno == 0)
-            return make(connect_kind, {"tcp connect error", own_description(failure)});
-        return make(connect_kind, {"tcp connect error", os_error_text(failure.os_errno)});
+        return failures::tcp_connect(failure.os_errno == 0 ? own_description(failure)
+                                                           : console::system_error_text(int(failure.os_errno)));
     case Row::Dns:
-        return make(connect_kind, {"dns error", resolver_text(failure)});
+        return failures::dns(resolver_text(failure));
     case Row::Tls:
-        return make(connect_kind, {own_description(failure)});
+        return failures::tls(own_description(failure));
     case Row::ConnectionLost:
-        return make(send_kind, {"connection closed before message completed"});
+        return failures::connection_lost();
     case Row::Timeout:
-        return make("Request timeout");
+        return failures::timeout();
     case Row::TooBig:
-        return make(too_big);
+        return failures::too_big();
     case Row::Other:
         break;
     }
-    return make(send_kind, {own_description(failure)});
+    return failures::send_request(own_description(failure));
 }
 
 } // namespace http
