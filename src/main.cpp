@@ -11,9 +11,28 @@
 
 namespace {
 
-// The main body: parse, build the client, then one command or the shell. The value is the
-// exit status of a completed body; an error value ends the program with the "Error: " report.
-error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string_view> args) {
+// The main body once the command line is parsed: build the client, then one command or the
+// shell. The value is the exit status of a completed body; an error value ends the program
+// with the "Error: " report.
+error::Result<ExitStatus> main_body(http::Runtime& runtime, const Cli& cli) {
+    jsonrpc::Client client = TRY(make_client(cli.url, runtime));
+    if (!cli.cmd) {
+        // Idle connections are closed on time even while the shell waits for a line.
+        lineedit::Waiting idle{.due = [&runtime] { return runtime.idle_deadline(); },
+                               .run = [&runtime] { runtime.drop_idle_connections(); }};
+        repl::run(client, dispatch, std::move(idle));
+        return ExitStatus::Success;
+    }
+    if (auto done = dispatch(*cli.cmd, client); !done) {
+        write_failure("Command failed with error: ", done.error());
+        return ExitStatus::Failed;
+    }
+    return ExitStatus::Success;
+}
+
+ExitStatus run(int argc, char** argv) {
+    std::vector<std::string> arguments = console::arguments(argc, argv);
+    std::vector<std::string_view> args(arguments.begin(), arguments.end());
     auto cli = parse_args(args);
     if (!cli) {
         const cli::Report& report = cli.error();
@@ -21,39 +40,30 @@ error::Result<int> main_body(http::Runtime& runtime, std::span<const std::string
             console::write_stdout(report.text);
         else
             console::write_stderr(report.text);
-        return code(report_status(report));
+        return report_status(report);
     }
-    jsonrpc::Client client = TRY(make_client(cli->url, runtime));
-    if (!cli->cmd) {
-        // Idle connections are closed on time even while the shell waits for a line.
-        lineedit::Waiting idle{.due = [&runtime] { return runtime.idle_deadline(); },
-                               .run = [&runtime] { runtime.drop_idle_connections(); }};
-        repl::run(client, dispatch, std::move(idle));
-        return code(ExitStatus::Success);
+    // The run-time is made for the URL's scheme, so that a plain one sets up no TLS.
+    auto runtime = http::Runtime::create(runtime_options(cli->url));
+    if (!runtime) {
+        write_failure("", runtime.error());
+        return ExitStatus::NoRuntime;
     }
-    if (auto done = dispatch(*cli->cmd, client); !done) {
-        write_failure("Command failed with error: ", done.error());
-        return code(ExitStatus::Failed);
+    error::Result<ExitStatus> status = main_body(**runtime, *cli);
+    runtime->reset(); // pooled connections end as their protocols ask
+    if (!status) {
+        write_failure("Error: ", status.error());
+        return ExitStatus::Failed;
     }
-    return code(ExitStatus::Success);
+    return *status;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     console::ensure_standard_streams();
-    auto runtime = http::Runtime::create();
-    if (!runtime) {
-        write_failure("", runtime.error());
-        return code(ExitStatus::NoRuntime);
-    }
-    std::vector<std::string> arguments = console::arguments(argc, argv);
-    std::vector<std::string_view> args(arguments.begin(), arguments.end());
-    error::Result<int> status = main_body(**runtime, args);
-    runtime->reset();
-    if (!status) {
-        write_failure("Error: ", status.error());
-        return code(ExitStatus::Failed);
-    }
-    return *status;
+    int status = code(run(argc, argv));
+    // Everything is written and every connection closed: what remains is the libraries' own
+    // teardown, which an ending process does not need.
+    console::end_process(status);
+    return status;
 }

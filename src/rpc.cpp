@@ -1,5 +1,7 @@
 #include "rpc.h"
 
+#include "url/url.h"
+
 namespace {
 
 // Test builds of the program may shorten the call's time limit and the idle limit of a
@@ -24,4 +26,9 @@ error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& 
     settings.time_limit = call_time_limit;
     settings.idle_limit = idle_limit;
     return jsonrpc::Client::create(url, runtime, settings);
+}
+
+http::Runtime::Options runtime_options(std::string_view url) {
+    auto parsed = url::parse(url);
+    return {.tls = parsed && parsed->scheme == "https"};
 }

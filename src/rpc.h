@@ -10,3 +10,7 @@
 // request and response bodies, 60 seconds per call, idle connections dropped after 90
 // seconds. Sends nothing.
 error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime);
+
+// What the run-time needs to carry the calls to `url`: TLS only for a URL that parses with the
+// scheme "https" (any other URL is refused by make_client, or needs none).
+http::Runtime::Options runtime_options(std::string_view url);

@@ -18,6 +18,10 @@ void ensure_standard_streams();
 // main's; a platform whose arguments come from elsewhere ignores them.
 std::vector<std::string> arguments(int argc, char** argv);
 
+// Ends the process with `status` at once, without the libraries' teardown at exit, once all
+// output is written; builds that check for leaks at exit return instead, to end normally.
+void end_process(int status);
+
 // The system's text for an error number, followed by " (os error N)".
 std::string system_error_text(int number);
 

@@ -15,8 +15,14 @@ class Runtime {
 public:
     using Clock = std::chrono::steady_clock;
 
+    struct Options {
+        // Whether exchanges may speak TLS. Without it the TLS library is set up no further
+        // than its HTTP stack needs to start: no configuration file, cipher tables or texts.
+        bool tls = true;
+    };
+
     // Fails with "Failed building the Runtime" and the system's error as the only cause.
-    static error::Result<std::unique_ptr<Runtime>> create();
+    static error::Result<std::unique_ptr<Runtime>> create(Options options);
 
     // Closes every pooled connection cleanly.
     ~Runtime();

@@ -60,7 +60,7 @@ protected:
         return call(client);
     }
 
-    std::unique_ptr<http::Runtime> runtime = std::move(http::Runtime::create()).value();
+    std::unique_ptr<http::Runtime> runtime = std::move(http::Runtime::create({})).value();
     std::unique_ptr<peer::ScriptedPeer> peer;
     std::optional<std::string> read_result;
 };

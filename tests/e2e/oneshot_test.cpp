@@ -206,7 +206,7 @@ TEST(OneShot, RunTimeThatCannotBeBuiltEndsWith101) {
         if (int fd = std::stoi(entry.path().filename()); fd > 2)
             fcntl(fd, F_SETFD, FD_CLOEXEC);
     auto finished =
-        pty_harness::run_piped({"/usr/bin/prlimit", "--nofile=4", TRELK_CONTROLLER_PATH, "--help"},
+        pty_harness::run_piped({"/usr/bin/prlimit", "--nofile=4", TRELK_CONTROLLER_PATH, "peer-id"},
                                pty_harness::environment({}), "");
     ASSERT_TRUE(finished) << finished.error().message;
     EXPECT_TRUE(WIFEXITED(finished->status) && WEXITSTATUS(finished->status) == 101)
@@ -214,6 +214,14 @@ TEST(OneShot, RunTimeThatCannotBeBuiltEndsWith101) {
     EXPECT_EQ(finished->out, "");
     EXPECT_TRUE(finished->err.starts_with("Failed building the Runtime\n\nCaused by:\n    "))
         << finished->err;
+
+    // Help needs no run-time, so the same limit leaves it alone.
+    auto help = pty_harness::run_piped(
+        {"/usr/bin/prlimit", "--nofile=4", TRELK_CONTROLLER_PATH, "--help"},
+        pty_harness::environment({}), "");
+    ASSERT_TRUE(help) << help.error().message;
+    EXPECT_TRUE(WIFEXITED(help->status) && WEXITSTATUS(help->status) == 0) << help->err;
+    EXPECT_TRUE(help->out.starts_with("Control tool for TRELK daemon\n")) << help->out;
 }
 
 } // namespace

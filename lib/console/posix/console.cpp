@@ -32,6 +32,12 @@ void ensure_standard_streams() {
     }
 }
 
+void end_process([[maybe_unused]] int status) {
+#if !defined(__SANITIZE_ADDRESS__)
+    ::_exit(status);
+#endif
+}
+
 std::string system_error_text(int number) {
     char buffer[256];
     std::string text = ::strerror_r(number, buffer, sizeof buffer);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <string>
 #include <sys/socket.h>
@@ -20,6 +21,14 @@ error::Error runtime_failure(std::string cause) {
     return error::Error{"Failed building the Runtime", {std::move(cause)}};
 }
 
+
+// A process ends without OpenSSL's cleanup at exit, which frees what the end frees anyway;
+// builds that check for leaks keep it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t exit_cleanup = 0;
+#else
+constexpr std::uint64_t exit_cleanup = OPENSSL_INIT_NO_ATEXIT;
+#endif
 
 // An HTTP/2 GOAWAY frame: no stream of the server's was processed, no error.
 constexpr unsigned char goaway_frame[17] = {0, 0, 8, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -139,10 +148,18 @@ TransferOutcome Runtime::Pool::run(Transfer& transfer) {
 
 Runtime::Runtime(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
 
-error::Result<std::unique_ptr<Runtime>> Runtime::create() {
+error::Result<std::unique_ptr<Runtime>> Runtime::create(Options options) {
     // libcurl would append every TLS session's secrets to the file this names, for anyone
     // who captured the traffic, and open it at initialisation already.
     ::unsetenv("SSLKEYLOGFILE");
+    // OpenSSL does each part of its set-up once, as first asked: asked here first, what libcurl
+    // asks for afterwards is done already or left out.
+    std::uint64_t setup = exit_cleanup;
+    if (!options.tls)
+        setup |= OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS |
+                 OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS;
+    if (!OPENSSL_init_crypto(setup, nullptr))
+        return std::unexpected(runtime_failure("OpenSSL could not be initialised"));
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return std::unexpected(runtime_failure("libcurl could not be initialised"));
     auto pool = std::make_unique<Pool>();

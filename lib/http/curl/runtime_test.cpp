@@ -31,7 +31,7 @@ using testing::Not;
 constexpr std::size_t mib10 = 10 * 1024 * 1024;
 
 std::unique_ptr<http::Runtime> make_runtime() {
-    auto runtime = http::Runtime::create();
+    auto runtime = http::Runtime::create({});
     EXPECT_TRUE(runtime) << runtime.error().message;
     return std::move(runtime).value();
 }
@@ -384,7 +384,7 @@ TEST(Runtime, FailureNamesTheSystemError) {
     std::vector<int> taken;
     for (int fd; (fd = ::dup(0)) >= 0;)
         taken.push_back(fd);
-    auto runtime = http::Runtime::create();
+    auto runtime = http::Runtime::create({});
     for (int fd : taken)
         ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &saved);
