@@ -2,6 +2,7 @@
 
 #include "api/methods.h"
 #include "api/schemas.h"
+#include "api/swap_stream.h"
 
 #include <optional>
 
@@ -69,10 +70,10 @@ error::Result<std::vector<Swap>> Controller::get_swaps() {
 }
 
 error::Result<void> Controller::for_each_swap(SwapSink& sink) {
-    return caller_.call(method::get_swaps, [&sink](std::string_view result) {
-        sink.start(result.size());
-        return json::read_each<Swap>(result, [&sink](const Swap& swap) { sink.add(swap); });
-    });
+    SwapStream stream(sink);
+    return caller_.call(
+        method::get_swaps, [&stream](std::string_view result) { return stream.read_rest(result); },
+        &stream);
 }
 
 error::Result<RegistrationStatusResponse> Controller::registration_status() {

@@ -13,7 +13,9 @@ namespace api {
 class SwapSink {
 public:
     virtual ~SwapSink() = default;
-    // Once, before the first swap: the length of the result's JSON text.
+    // Once, before the first swap: about how long the result's JSON text is, for room to be
+    // made. That is its length, or, when the swaps are taken as the answer arrives, the length
+    // that the answer announced for itself (0 when it announced none).
     virtual void start(std::size_t result_length) = 0;
     virtual void add(const Swap& swap) = 0;
 };
@@ -35,8 +37,8 @@ public:
     error::Result<ActiveConnectionsResponse> active_connections();
     error::Result<std::vector<Swap>> get_swaps();
     // get_swaps without keeping the list: `sink` sees each swap in order as it is read (one
-    // object, refilled). Fails where get_swaps would; `sink` may have seen swaps before a
-    // failure.
+    // object, refilled), as the answer arrives when the caller can hand it over so. Fails where
+    // get_swaps would; `sink` may have seen swaps before a failure.
     error::Result<void> for_each_swap(SwapSink& sink);
     error::Result<RegistrationStatusResponse> registration_status();
 

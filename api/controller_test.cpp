@@ -18,8 +18,8 @@ public:
     std::map<std::string, std::string, std::less<>> results;
     std::vector<std::string> calls;
 
-    error::Result<void> call(std::string_view method,
-                             const jsonrpc::ResultReader& read) override {
+    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read,
+                             jsonrpc::ArrayStream* = nullptr) override {
         calls.emplace_back(method);
         auto found = results.find(method);
         if (found == results.end())

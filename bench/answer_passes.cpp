@@ -1,8 +1,10 @@
 // The processor work of get-swaps on one 10 MiB answer, without the network: the envelope read,
-// then the swaps read one by one and rendered.
+// then the swaps read one by one and rendered; or all of it as the answer arrives.
 #include "api/records.h"
 #include "api/schemas.h"
+#include "api/swap_stream.h"
 #include "jsonrpc/answer.h"
+#include "jsonrpc/streamed_answer.h"
 #include "swaps_text.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +63,40 @@ void swaps_rendered(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * result.size()));
 }
 BENCHMARK(swaps_rendered)->Unit(benchmark::kMillisecond);
+
+// The whole answer in pieces of the size given, each swap rendered as it is taken.
+void answer_streamed(benchmark::State& state) {
+    struct Lines final : api::SwapSink {
+        std::string text;
+        void start(std::size_t length) override { text.reserve(length); }
+        void add(const api::Swap& swap) override {
+            text += swap.id;
+            text += ": ";
+            text += swap.state;
+            text += '\n';
+        }
+    };
+    std::string_view body = answer_body();
+    const auto piece = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        Lines lines;
+        api::SwapStream stream(lines);
+        jsonrpc::StreamedAnswer answer(0, stream);
+        answer.announced(body.size());
+        for (std::size_t at = 0; at < body.size(); at += piece)
+            benchmark::DoNotOptimize(answer.take(body.substr(at, piece)));
+        auto settled = answer.settle([](std::string_view) -> error::Result<void> {
+            return error::fail("the answer was read whole");
+        });
+        if (!settled) {
+            state.SkipWithError(settled.error().message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(lines.text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(answer_streamed)->Arg(16 << 10)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 // much processor time answering them took.
 
 #include "swaps_text.h"
+#include "text/ascii_case.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -125,14 +126,11 @@ iovec piece(std::string_view text) {
     return {const_cast<char*>(text.data()), text.size()};
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // The value of the Content-Length header in `head`; 0 when there is none.
 std::size_t content_length(std::string_view head) {
     constexpr std::string_view name = "\r\ncontent-length:";
-    auto at = std::ranges::search(head, name, [](char a, char b) { return lower(a) == b; });
+    auto at =
+        std::ranges::search(head, name, [](char a, char b) { return text::ascii_lower(a) == b; });
     if (at.empty())
         return 0;
     std::string_view value = head.substr(std::size_t(at.end() - head.begin()));

@@ -6,7 +6,7 @@
 #include "property.h"
 #include "reader_message.h"
 #include "reference_json.h"
-#include "json/quote.h"
+#include "text/quoted.h"
 #include "json/read.h"
 
 #include <cstddef>
@@ -23,7 +23,7 @@ void check_error_object(const jsonrpc::ErrorObject& object) {
     fuzz::require(error.message == rendering && error.causes == std::vector{rendering},
                   "an error object's error is its rendering, once more as the only cause");
     // The raw data is shown exactly as received, line ends and all; the rest is one line.
-    std::string quoted_message = json::quoted(object.message);
+    std::string quoted_message = text::quoted(object.message);
     std::size_t at = rendering.find(quoted_message);
     fuzz::require(at != std::string::npos, "the rendering holds the quoted message");
     std::string_view rest = std::string_view(rendering).substr(at + quoted_message.size());

@@ -1,5 +1,7 @@
 #include "json_writer.h"
 
+#include "unicode/utf8_decode.h"
+
 namespace fuzz {
 
 namespace {
@@ -14,14 +16,9 @@ void append_escape(std::string& out, std::uint32_t unit) {
 // The code point of the UTF-8 sequence at `text[i]`, advancing `i` past it. The text comes
 // from a reader that checked its UTF-8.
 std::uint32_t next_code_point(std::string_view text, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    std::uint32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    i += length;
-    return cp;
+    const auto decoded = unicode::decode_utf8(text.substr(i));
+    i += decoded ? decoded->length : 1;
+    return decoded ? decoded->code_point : 0xFFFD;
 }
 
 } // namespace

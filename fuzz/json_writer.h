@@ -1,8 +1,8 @@
 #pragma once
 
+#include "text/decimal.h"
 #include "json/read.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +23,7 @@ struct WriteForm {
 void write_string(std::string& out, std::string_view text, bool ascii_only);
 
 inline void write_value(std::string& out, std::uint64_t value, const WriteForm&) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    text::append_decimal(out, value);
 }
 inline void write_value(std::string& out, const std::string& value, const WriteForm& form) {
     write_string(out, value, form.ascii_only);

@@ -1,6 +1,6 @@
 #include "property.h"
 
-#include "json/quote.h"
+#include "text/quoted.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@ void print_line(std::string_view label, std::string_view text) {
 } // namespace
 
 std::string shown(std::string_view text) {
-    return "\"" + json::quoted(text) + "\"";
+    return "\"" + text::quoted(text) + "\"";
 }
 
 void violated(std::string_view property, std::string_view detail) {

@@ -1,6 +1,6 @@
 #include "completion_scripts.h"
 
-#include "quoting.h"
+#include "text/posix_quoted.h"
 
 namespace docs {
 
@@ -17,7 +17,7 @@ std::string quoted_list(const Range& items, Word word, std::string_view separato
     for (const auto& item : items) {
         if (!out.empty())
             out += separator;
-        out += posix_quoted(word(item));
+        out += text::posix_quoted(word(item));
     }
     return out;
 }
@@ -91,7 +91,8 @@ std::string bash_completion(const ProgramDoc& doc) {
     out += "    done\n";
     out += "    return 0\n";
     out += "}\n\n";
-    out += "complete -F _" + function_name(grammar.name) + " " + posix_quoted(grammar.name) + "\n";
+    out += "complete -F _" + function_name(grammar.name) + " " + text::posix_quoted(grammar.name) +
+           "\n";
     return out;
 }
 

@@ -1,8 +1,7 @@
 #include "man_page.h"
 
 #include "quoting.h"
-
-#include <charconv>
+#include "text/decimal.h"
 
 namespace docs {
 
@@ -22,12 +21,6 @@ std::string upper(std::string_view text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return out;
-}
-
-std::string decimal(int value) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return {digits, end};
 }
 
 void put(std::string& out, std::string_view roff) {
@@ -134,7 +127,7 @@ void exit_statuses(std::string& out, const ProgramDoc& doc) {
         return;
     section(out, "EXIT STATUS");
     for (const ExitStatus& row : doc.exit_statuses)
-        item(out, bold(decimal(row.status)), roff_text(row.meaning));
+        item(out, bold(text::decimal(row.status)), roff_text(row.meaning));
 }
 
 void examples(std::string& out, const ProgramDoc& doc) {

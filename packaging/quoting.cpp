@@ -32,18 +32,6 @@ std::string roff_literal(std::string_view text) {
     return roff(text, true);
 }
 
-std::string posix_quoted(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    out += '\'';
-    return out;
-}
-
 std::string fish_quoted(std::string_view text) {
     std::string out = "'";
     for (char c : text) {

@@ -13,9 +13,6 @@ std::string roff_text(std::string_view text);
 // names, options) render and copy as typed.
 std::string roff_literal(std::string_view text);
 
-// One word in single quotes, as bash and zsh read it.
-std::string posix_quoted(std::string_view text);
-
 // One word in single quotes, as fish reads it.
 std::string fish_quoted(std::string_view text);
 

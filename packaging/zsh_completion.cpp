@@ -1,6 +1,6 @@
 #include "completion_scripts.h"
 
-#include "quoting.h"
+#include "text/posix_quoted.h"
 
 namespace docs {
 
@@ -19,7 +19,7 @@ std::string escaped(std::string_view text, std::string_view specials) {
 
 // One "name:description" item of _describe; a colon in the name would end it early.
 std::string describe_item(const cli::Command& command) {
-    return posix_quoted(escaped(command.name, ":") + ":" + std::string(command.about));
+    return text::posix_quoted(escaped(command.name, ":") + ":" + std::string(command.about));
 }
 
 std::string explanation(std::string_view text) {
@@ -39,7 +39,7 @@ std::string help_flag_specs(const ProgramDoc& doc) {
     if (!doc.grammar.help_flag)
         return {};
     std::string text = explanation(doc.help_flag_about);
-    return posix_quoted("(- *)-h" + text) + " " + posix_quoted("(- *)--help" + text);
+    return text::posix_quoted("(- *)-h" + text) + " " + text::posix_quoted("(- *)--help" + text);
 }
 
 } // namespace
@@ -63,8 +63,8 @@ std::string zsh_completion(const ProgramDoc& doc) {
         if (option.default_value)
             help += " (default: " + std::string(*option.default_value) + ")";
         out += " \\\n        " +
-               posix_quoted("--" + std::string(option.long_name) + "=" + explanation(help) + ":" +
-                            escaped(option.value_name, ":") + ": ");
+               text::posix_quoted("--" + std::string(option.long_name) + "=" + explanation(help) +
+                                  ":" + escaped(option.value_name, ":") + ": ");
     }
     if (!flags.empty())
         out += " \\\n        " + flags;
@@ -88,7 +88,7 @@ std::string zsh_completion(const ProgramDoc& doc) {
     out += "if [[ $zsh_eval_context[-1] == loadautofunc ]]; then\n";
     out += "    " + function + " \"$@\"\n";
     out += "else\n";
-    out += "    compdef " + function + " " + posix_quoted(grammar.name) + "\n";
+    out += "    compdef " + function + " " + text::posix_quoted(grammar.name) + "\n";
     out += "fi\n";
     return out;
 }

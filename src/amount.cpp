@@ -1,5 +1,7 @@
 #include "amount.h"
 
+#include "text/decimal.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -8,23 +10,14 @@ namespace {
 constexpr std::uint64_t satoshi_per_btc = 100'000'000;
 constexpr int xmr_decimals = 12;
 
-void append_decimal(std::string& out, std::uint64_t value, int min_digits = 1) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    int length = static_cast<int>(end - digits);
-    if (length < min_digits)
-        out.append(static_cast<size_t>(min_digits - length), '0');
-    out.append(digits, end);
-}
-
 } // namespace
 
 std::string bitcoin_amount_text(std::uint64_t satoshi) {
     std::string text;
-    append_decimal(text, satoshi / satoshi_per_btc);
+    text::append_decimal(text, satoshi / satoshi_per_btc);
     if (std::uint64_t fraction = satoshi % satoshi_per_btc) {
         text += '.';
-        append_decimal(text, fraction, 8);
+        text::append_decimal(text, fraction, 8, '0');
     }
     text += " BTC";
     return text;
@@ -33,7 +26,7 @@ std::string bitcoin_amount_text(std::uint64_t satoshi) {
 std::string xmr_text(std::uint64_t piconero) {
     // The exact figure as decimal text: at least 13 digits, the point before the last twelve.
     std::string exact;
-    append_decimal(exact, piconero, xmr_decimals + 1);
+    text::append_decimal(exact, piconero, xmr_decimals + 1, '0');
     exact.insert(exact.size() - xmr_decimals, 1, '.');
 
     double xmr = 0;

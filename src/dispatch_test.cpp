@@ -12,8 +12,8 @@ public:
     std::optional<error::Error> failure;
     std::vector<std::string> methods;
 
-    error::Result<void> call(std::string_view method,
-                             const jsonrpc::ResultReader& read) override {
+    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read,
+                             jsonrpc::ArrayStream* = nullptr) override {
         methods.emplace_back(method);
         if (failure)
             return std::unexpected(*failure);

@@ -2,14 +2,23 @@
 
 #include "amount.h"
 
-#include <charconv>
+#include "text/decimal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <sys/mman.h>
 
 namespace {
 
-void append_count(std::string& out, std::uint64_t count) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-    out.append(digits, end);
+// Faulting in the fresh pages of a long list of lines in 4 KiB steps costs more than filling
+// them; the kernel gives 2 MiB pages to the ranges that ask for them.
+void ask_for_huge_pages(const std::string& text) {
+    constexpr std::uintptr_t huge = 2 << 20;
+    auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
+    std::uintptr_t end = (start + text.capacity()) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void append_quoted(std::string& out, std::string_view text) {
@@ -54,7 +63,7 @@ void render(std::string& out, const api::MoneroSeedResponse& answer) {
     out += "The seed of the internal Monero wallet is: \n";
     out += answer.seed;
     out += "\n\nThe restore height of the internal Monero wallet is ";
-    append_count(out, answer.restore_height);
+    text::append_decimal(out, answer.restore_height);
     out += '\n';
 }
 
@@ -79,7 +88,7 @@ void render(std::string& out, const api::PeerIdResponse& answer) {
 
 void render(std::string& out, const api::ActiveConnectionsResponse& answer) {
     out += "Connected to ";
-    append_count(out, answer.connections);
+    text::append_decimal(out, answer.connections);
     out += " peers\n";
 }
 
@@ -99,16 +108,24 @@ void render(std::string& out, const api::RegistrationStatusResponse& answer) {
 }
 
 // A swap's line is never longer than its JSON text ({"id":"","state":""} or ["",""] around the
-// same or longer strings), so the lines fit in the result's length.
+// same or longer strings), so the lines fit in the result's length, or in the answer's.
 void SwapLines::start(std::size_t result_length) {
     out_.reserve(out_.size() + result_length);
+    ask_for_huge_pages(out_);
 }
 
+// One append per line: a long list spends its time here.
 void SwapLines::add(const api::Swap& swap) {
-    out_ += swap.id;
-    out_ += ": ";
-    out_ += swap.state;
-    out_ += '\n';
+    const std::size_t at = out_.size();
+    const std::size_t length = swap.id.size() + swap.state.size() + 3;
+    out_.resize_and_overwrite(at + length, [&](char* text, std::size_t) {
+        char* end = std::copy(swap.id.begin(), swap.id.end(), text + at);
+        *end++ = ':';
+        *end++ = ' ';
+        end = std::copy(swap.state.begin(), swap.state.end(), end);
+        *end = '\n';
+        return at + length;
+    });
     ++count_;
 }
 

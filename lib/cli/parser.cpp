@@ -2,7 +2,7 @@
 
 #include "cli/help.h"
 #include "cli/similar.h"
-#include "cli/utf8.h"
+#include "unicode/utf8_decode.h"
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ std::string option_display(const Option& option) {
 
 std::string quoted(std::string_view word) {
     std::string text = "'";
-    text += lossy_utf8(word);
+    text += unicode::lossy_utf8(word);
     text += '\'';
     return text;
 }
@@ -134,7 +134,7 @@ std::expected<void, Report> Run::take_option(std::string_view word) {
                          " but none was supplied");
         joined = words_[next_++];
     }
-    if (!valid_utf8(*joined))
+    if (!unicode::valid_utf8(*joined))
         return error("invalid UTF-8 was detected in one or more arguments");
     values_[index] = std::string(*joined);
     return {};
@@ -216,7 +216,7 @@ std::expected<Matches, Report> parse(const Grammar& grammar,
                                      std::span<const std::string_view> words) {
     std::string_view usage_name = grammar.name;
     if (grammar.first_word_is_program && !words.empty()) {
-        if (auto program = file_name(words.front()); program && valid_utf8(*program))
+        if (auto program = file_name(words.front()); program && unicode::valid_utf8(*program))
             usage_name = *program;
         words = words.subspan(1);
     }

@@ -1,7 +1,8 @@
 #include "error/report.h"
 
+#include "text/decimal.h"
+
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 namespace error {
@@ -19,15 +20,6 @@ void append_indented(std::string& out, std::string_view text, std::string_view i
         out.append(indent);
         start = end + 1;
     }
-}
-
-void append_number(std::string& out, size_t number, size_t width) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-    size_t length = static_cast<size_t>(end - digits);
-    if (length < width)
-        out.append(width - length, ' ');
-    out.append(digits, length);
 }
 
 // An upper bound of the report's length: every line break may take an indentation.
@@ -59,7 +51,7 @@ void append_report_form(std::string& out, const Error& error) {
     }
     for (size_t i = 0; i < error.causes.size(); ++i) {
         out.push_back('\n');
-        append_number(out, i, 5);
+        text::append_decimal(out, i, 5, ' ');
         out += ": ";
         append_indented(out, error.causes[i], "       ");
     }

@@ -15,6 +15,17 @@ namespace http {
 // its leading bytes to drop, or the error that ends the exchange.
 using FirstPieceCheck = error::Result<std::size_t> (*)(std::string_view piece);
 
+// Takes a response body piece by piece as it arrives, in place of Response::body, after the
+// first-piece check and within the size limit.
+class BodySink {
+public:
+    virtual ~BodySink() = default;
+    // Once, before the first piece, when the response announced the length of its body.
+    virtual void announced(std::size_t length) = 0;
+    // A failure ends the exchange with that error.
+    virtual error::Result<void> take(std::string_view piece) = 0;
+};
+
 // Where a request goes, in the parts a URL parser gave: none of them is parsed again, so a
 // host that the URL Standard allows and libcurl's own URL parser refuses still works.
 struct Target {
@@ -40,6 +51,7 @@ struct Request {
     // A pooled connection idle for longer than this is not used again.
     std::chrono::seconds idle_limit{90};
     FirstPieceCheck check_first_piece = nullptr;
+    BodySink* body_sink = nullptr; // must outlive the exchange
 };
 
 enum class Protocol { Http1_1, Http2, Other };
@@ -49,7 +61,7 @@ enum class Protocol { Http1_1, Http2, Other };
 // body at all completes normally and leaves its connection in the pool).
 struct Response {
     long status = 0;
-    std::string body; // without the bytes the first-piece check dropped
+    std::string body; // without the bytes the first-piece check dropped; empty for a sink
     Protocol protocol = Protocol::Other;
 };
 

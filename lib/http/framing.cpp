@@ -1,6 +1,7 @@
 #include "http/framing.h"
 
 #include "http/failures.h"
+#include "text/ascii_case.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,15 +14,10 @@ constexpr std::string_view not_a_number = "invalid Content-Length header";
 constexpr std::string_view conflicting = "conflicting Content-Length headers";
 constexpr std::string_view both = "Content-Length together with Transfer-Encoding";
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // The value of the header line when it has that (lower-case) name.
 std::optional<std::string_view> value_of(std::string_view line, std::string_view name) {
     if (line.size() <= name.size() || line[name.size()] != ':' ||
-        !std::equal(name.begin(), name.end(), line.begin(),
-                    [](char n, char l) { return n == lower(l); }))
+        !text::ascii_iequals(line.substr(0, name.size()), name))
         return std::nullopt;
     return line.substr(name.size() + 1);
 }

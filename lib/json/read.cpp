@@ -1,18 +1,11 @@
 #include "json/read.h"
 
-#include "json/quote.h"
-
-#include <charconv>
+#include "text/decimal.h"
+#include "text/quoted.h"
 
 namespace json {
 
 namespace {
-
-void append_decimal(std::string& out, std::size_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
 
 std::string backquoted(std::string_view text) {
     std::string out = "`";
@@ -30,7 +23,7 @@ std::string describe_number(Number number) {
     if (number.text.size() <= longest_number)
         return out + backquoted(number.text);
     out += "of ";
-    append_decimal(out, number.text.size());
+    text::append_decimal(out, number.text.size());
     out += " digits";
     return out;
 }
@@ -43,11 +36,11 @@ std::string describe_text(std::string_view what, std::string_view text) {
     std::string out(what);
     if (text.size() <= longest_quoted_text) {
         out += ' ';
-        out += quoted(text);
+        out += text::quoted(text);
         return out;
     }
     out += " of ";
-    append_decimal(out, text.size());
+    text::append_decimal(out, text.size());
     out += " bytes";
     return out;
 }
@@ -80,7 +73,7 @@ std::string describe(const Token& token) {
 
 std::string invalid_length(std::size_t found, std::string_view expected) {
     std::string message = "invalid length ";
-    append_decimal(message, found);
+    text::append_decimal(message, found);
     message += ", expected ";
     message += expected;
     return message;
@@ -90,7 +83,7 @@ std::string record_with_elements(const RecordInfo& record) {
     std::string text = "struct ";
     text += record.name;
     text += " with ";
-    append_decimal(text, record.fields.size());
+    text::append_decimal(text, record.fields.size());
     text += record.fields.size() == 1 ? " element" : " elements";
     return text;
 }

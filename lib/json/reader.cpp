@@ -1,9 +1,11 @@
 #include "json/reader.h"
 
+#include "text/decimal.h"
+#include "unicode/utf8_decode.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -91,31 +93,6 @@ constexpr std::array<TokenKind, 256> value_starts = [] {
     return pos;
 }
 
-struct Utf8Lead {
-    std::uint8_t length;    // 0: not a lead byte
-    std::uint8_t low, high; // range of the second byte; later ones are 0x80..0xBF
-};
-
-// Excludes overlong forms (C0, C1, E0 80..9F, F0 80..8F), UTF-16 surrogates (ED A0..BF) and
-// code points above U+10FFFF (F4 90.., F5..FF).
-constexpr Utf8Lead utf8_lead(unsigned char b) {
-    if (b >= 0xC2 && b <= 0xDF)
-        return {2, 0x80, 0xBF};
-    if (b == 0xE0)
-        return {3, 0xA0, 0xBF};
-    if (b == 0xED)
-        return {3, 0x80, 0x9F};
-    if (b >= 0xE1 && b <= 0xEF)
-        return {3, 0x80, 0xBF};
-    if (b == 0xF0)
-        return {4, 0x90, 0xBF};
-    if (b >= 0xF1 && b <= 0xF3)
-        return {4, 0x80, 0xBF};
-    if (b == 0xF4)
-        return {4, 0x80, 0x8F};
-    return {0, 0, 0};
-}
-
 constexpr char simple_escape(char c) {
     switch (c) {
     case '"':
@@ -155,12 +132,6 @@ void append_utf8(std::string& out, std::uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-void append_decimal(std::string& out, std::size_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
 }
 
 } // namespace
@@ -205,9 +176,9 @@ std::unexpected<error::Error> Reader::fail(std::string_view description) const {
     std::size_t column = line_start == std::string_view::npos ? pos_ : pos_ - line_start - 1;
     std::string message(description);
     message += " at line ";
-    append_decimal(message, line);
+    text::append_decimal(message, line);
     message += " column ";
-    append_decimal(message, column);
+    text::append_decimal(message, column);
     return error::fail(std::move(message));
 }
 
@@ -610,21 +581,15 @@ error::Result<std::uint32_t> Reader::scan_hex4() {
 }
 
 error::Result<void> Reader::scan_utf8() {
-    Utf8Lead lead = utf8_lead(static_cast<unsigned char>(text_[pos_]));
-    if (lead.length == 0)
-        return fail_at_byte("invalid UTF-8 in string");
-    ++pos_;
-    for (int i = 1; i < lead.length; ++i) {
-        if (pos_ >= text_.size())
-            return fail("EOF while parsing a string");
-        auto b = static_cast<unsigned char>(text_[pos_]);
-        unsigned char low = i == 1 ? lead.low : 0x80;
-        unsigned char high = i == 1 ? lead.high : 0xBF;
-        if (b < low || b > high)
-            return fail_at_byte("invalid UTF-8 in string");
-        ++pos_;
+    const auto decoded = unicode::decode_utf8(text_.substr(pos_));
+    if (decoded) {
+        pos_ += decoded->length;
+        return {};
     }
-    return {};
+    pos_ += decoded.error().broken_at; // on the byte that breaks it, or at the end
+    if (pos_ >= text_.size())
+        return fail("EOF while parsing a string");
+    return fail_at_byte("invalid UTF-8 in string");
 }
 
 } // namespace json

@@ -76,6 +76,10 @@ const std::vector<Case> strictness = {
     {"\"\x80\"", "invalid UTF-8 in string at line 1 column 2"},
     {"\"\xe2\x82\"", "invalid UTF-8 in string at line 1 column 4"},
     {"\"\xe2\x82", "EOF while parsing a string at line 1 column 3"},
+    // at the end of the text: a byte that starts nothing, or one that starts a character
+    {"\"\xff", "invalid UTF-8 in string at line 1 column 2"},
+    {"\"\xc3", "EOF while parsing a string at line 1 column 2"},
+    {"\"\xf0\x9f\x98", "EOF while parsing a string at line 1 column 4"},
     {"\"abc", "EOF while parsing a string at line 1 column 4"},
     {nested(129), "recursion limit exceeded at line 1 column 129"},
     {std::string(1'000'000, '['), "recursion limit exceeded at line 1 column 129"},

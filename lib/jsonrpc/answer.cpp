@@ -1,9 +1,8 @@
 #include "jsonrpc/answer.h"
 
-#include "json/quote.h"
+#include "text/decimal.h"
+#include "text/quoted.h"
 #include "json/read.h"
-
-#include <charconv>
 
 namespace jsonrpc {
 
@@ -38,7 +37,7 @@ struct json::Read<jsonrpc::Version> {
             return invalid_type(reader, expected);
         Token token = TRY(reader.next());
         if (token.text != "2.0")
-            return reader.fail("invalid value: string " + quoted(token.text) + ", expected " +
+            return reader.fail("invalid value: string " + text::quoted(token.text) + ", expected " +
                                std::string(expected));
         return {};
     }
@@ -96,13 +95,6 @@ constexpr auto envelope_record =
 constexpr json::FieldSet result_field = 1 << 2;
 constexpr json::FieldSet error_field = 1 << 3;
 
-template <class Integer>
-std::string decimal(Integer value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
-
 error::Error parse_error(error::Error reader_error) {
     std::string message = std::move(reader_error.message);
     return {"Parse error: " + message, {message}};
@@ -135,7 +127,7 @@ error::Result<Answer> read_envelope(std::string_view body) {
 std::string Id::to_text() const {
     switch (kind) {
     case Kind::Number:
-        return decimal(number);
+        return text::decimal(number);
     case Kind::String:
         return text;
     case Kind::Null:
@@ -156,12 +148,12 @@ std::string code_name(std::int32_t code) {
     for (const Named& named : names)
         if (named.code == code)
             return std::string(named.name);
-    return "ServerError(" + decimal(code) + ")";
+    return "ServerError(" + text::decimal(code) + ")";
 }
 
 std::string ErrorObject::render() const {
     std::string text =
-        "ErrorObject { code: " + code_name(code) + ", message: " + json::quoted(message);
+        "ErrorObject { code: " + code_name(code) + ", message: " + text::quoted(message);
     if (data) {
         text += ", data: some(";
         text += *data;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "error/error.h"
+#include "jsonrpc/array_stream.h"
 
 #include <functional>
 #include <string_view>
@@ -21,7 +22,13 @@ public:
     // Returns once the answer was checked, its result handed to `read` and its identifier
     // compared with the request's. `read` may also be handed a result that turns out
     // malformed, or wrapped in a malformed answer; that reading's outcome is then dropped.
-    virtual error::Result<void> call(std::string_view method, const ResultReader& read) = 0;
+    //
+    // With a `stream`, an array result's elements may go to the stream as the answer arrives
+    // instead: when the whole answer is the usual compact one, `read` is not called; otherwise
+    // `read` gets the result with the elements the stream took written as it recreates them,
+    // and should pass over as many elements as the stream took. The outcome is the same.
+    virtual error::Result<void> call(std::string_view method, const ResultReader& read,
+                                     ArrayStream* stream = nullptr) = 0;
 };
 
 } // namespace jsonrpc

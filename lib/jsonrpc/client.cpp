@@ -1,12 +1,14 @@
 #include "jsonrpc/client.h"
 
 #include "http/base64.h"
-#include "jsonrpc/answer.h"
 #include "jsonrpc/body_start.h"
 #include "jsonrpc/request.h"
+#include "jsonrpc/settle.h"
+#include "jsonrpc/streamed_answer.h"
 #include "url/url.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,51 +34,6 @@ std::vector<std::string> header_set(const url::Url& target) {
         headers.push_back("authorization: Basic " +
                           http::base64(target.username + ":" + target.password));
     return headers;
-}
-
-std::unexpected<error::Error> result_parse_error(const error::Error& reader_error) {
-    const std::string& message = reader_error.message;
-    return error::fail("Parse error: " + message, {message});
-}
-
-error::Result<void> check_id(const Answer& answer, std::uint64_t id) {
-    if (!answer.id.matches(id))
-        return error::fail("request ID=" + answer.id.to_text() + " is not a pending call");
-    return {};
-}
-
-error::Result<void> settle_checked(std::string_view body, const ResultReader& read,
-                                   std::uint64_t id) {
-    auto answer = TRY(read_answer(body));
-    if (answer.error)
-        return std::unexpected(answer.error->to_error());
-    if (auto value = read(answer.result); !value)
-        return result_parse_error(value.error());
-    return check_id(answer, id);
-}
-
-// With a strict reader the result's inside is checked once, by the reader: the answer around
-// it is read unchecked first. A failure of either has the answer read again with every byte
-// checked, so that what fails first in the text is what is reported.
-error::Result<void> settle_strict(std::string_view body, const ResultReader& read,
-                                  std::uint64_t id) {
-    auto answer = read_answer_unchecked(body);
-    if (!answer || answer->error)
-        return settle_checked(body, read, id);
-    if (auto value = read(answer->result); !value) {
-        TRY(read_answer(body));
-        return result_parse_error(value.error());
-    }
-    return check_id(*answer, id);
-}
-
-error::Result<void> settle(const http::Response& response, const ResultReader& read,
-                           std::uint64_t id) {
-    if (response.status < 200 || response.status > 299)
-        return error::fail("Request rejected `" + std::to_string(response.status) + "`");
-    if (response.body.empty())
-        return error::fail("Malformed request");
-    return settle_strict(response.body, read, id);
 }
 
 } // namespace
@@ -105,7 +62,8 @@ error::Result<Client> Client::create(std::string_view url_text, http::Runtime& r
         std::make_shared<const State>(runtime, std::move(where), header_set(target), settings));
 }
 
-error::Result<void> Client::call(std::string_view method, const ResultReader& read) {
+error::Result<void> Client::call(std::string_view method, const ResultReader& read,
+                                 ArrayStream* stream) {
     const auto& s = *state_;
     std::uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
     std::string body = write_request(id, method);
@@ -120,8 +78,15 @@ error::Result<void> Client::call(std::string_view method, const ResultReader& re
         .idle_limit = s.settings.idle_limit,
         .check_first_piece = check_body_start,
     };
+    std::optional<StreamedAnswer> streamed;
+    if (stream)
+        request.body_sink = &streamed.emplace(id, *stream);
     auto response = TRY(s.runtime.post(std::move(request)));
-    return settle(response, read, id);
+    if (response.status < 200 || response.status > 299)
+        return error::fail("Request rejected `" + std::to_string(response.status) + "`");
+    if (streamed)
+        return streamed->settle(read);
+    return settle_answer(response.body, read, id);
 }
 
 } // namespace jsonrpc

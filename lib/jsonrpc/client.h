@@ -32,8 +32,10 @@ public:
                                         ClientSettings settings = {});
 
     // Leaves the inside of an object or array result to `read` alone when the answer around it
-    // is well formed; only a failure has the whole answer read again, checked throughout.
-    error::Result<void> call(std::string_view method, const ResultReader& read) override;
+    // is well formed; only a failure has the whole answer read again, checked throughout. With
+    // a stream, the usual compact answer is read as it arrives and never kept whole.
+    error::Result<void> call(std::string_view method, const ResultReader& read,
+                             ArrayStream* stream = nullptr) override;
 
     struct State;
 

@@ -1,8 +1,7 @@
 #include "jsonrpc/request.h"
 
+#include "text/decimal.h"
 #include "json/write.h"
-
-#include <charconv>
 
 namespace jsonrpc {
 
@@ -12,9 +11,7 @@ std::string write_request(std::uint64_t id, std::string_view method) {
     std::string body;
     body.reserve(head.size() + 20 + before_method.size() + method.size() + 3);
     body += head;
-    char digits[20];
-    auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    body.append(digits, end);
+    text::append_decimal(body, id);
     body += before_method;
     json::append_string(body, method);
     body += '}';

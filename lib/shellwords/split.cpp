@@ -1,5 +1,7 @@
 #include "shellwords/split.h"
 
+#include "text/posix_quoted.h"
+
 #include <algorithm>
 
 namespace shellwords {
@@ -150,17 +152,7 @@ std::string quote(std::string_view word) {
     };
     if (!word.empty() && std::all_of(word.begin(), word.end(), plain))
         return std::string(word);
-    // Inside single quotes everything is literal except the closing quote itself, which is
-    // written as: close, escaped quote, reopen.
-    std::string quoted = "'";
-    for (char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
+    return text::posix_quoted(word);
 }
 
 } // namespace shellwords

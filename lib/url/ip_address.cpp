@@ -2,6 +2,8 @@
 
 #include "url/failure.h"
 
+#include "text/decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -95,10 +97,8 @@ error::Result<std::uint32_t> parse_ipv4(std::string_view text) {
 
 std::string serialize_ipv4(std::uint32_t address) {
     std::string out;
-    char digits[4];
     for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto end = std::to_chars(digits, digits + sizeof digits, (address >> shift) & 0xFF);
-        out.append(digits, end.ptr);
+        text::append_decimal(out, (address >> shift) & 0xFF);
         if (shift > 0)
             out += '.';
     }

@@ -7,6 +7,8 @@
 #include "url/host.h"
 #include "url/percent_encoding.h"
 
+#include "text/ascii_case.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -40,17 +42,9 @@ bool is_alpha(int c) {
 bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
-char ascii_lower(int c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i]))
-            return false;
-    return true;
+// Called with ASCII only, never with eof.
+char lower(int c) {
+    return text::ascii_lower(static_cast<char>(c));
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -58,11 +52,12 @@ bool is_windows_drive_letter(std::string_view s) {
 }
 
 bool is_single_dot(std::string_view s) {
-    return s == "." || iequals(s, "%2e");
+    return s == "." || text::ascii_iequals(s, "%2e");
 }
 
 bool is_double_dot(std::string_view s) {
-    return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
+    return s == ".." || text::ascii_iequals(s, ".%2e") || text::ascii_iequals(s, "%2e.") ||
+           text::ascii_iequals(s, "%2e%2e");
 }
 
 // Leading and trailing C0 controls and spaces go; tabs and newlines go everywhere.
@@ -162,14 +157,14 @@ private:
     error::Result<void> scheme_start(int c) {
         if (!is_alpha(c))
             return fail(failure::relative_url);
-        buffer_ += ascii_lower(c);
+        buffer_ += lower(c);
         state_ = State::scheme;
         return {};
     }
 
     error::Result<void> scheme(int c) {
         if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-            buffer_ += ascii_lower(c);
+            buffer_ += lower(c);
             return {};
         }
         if (c != ':')

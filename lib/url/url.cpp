@@ -1,7 +1,8 @@
 #include "url/url.h"
 
+#include "text/decimal.h"
+
 #include <array>
-#include <charconv>
 
 namespace url {
 namespace {
@@ -60,10 +61,8 @@ std::string Url::href_without_fragment() const {
         }
         out += *host;
         if (port) {
-            char digits[5];
-            const auto end = std::to_chars(digits, digits + sizeof digits, *port);
             out += ':';
-            out.append(digits, end.ptr);
+            text::append_decimal(out, *port);
         }
     } else if (path.starts_with("//")) {
         // Without "/." the first empty segment would read back as an authority.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Packs the build with cpack into a scratch directory and checks the .deb: its name, its
-# control data (a dependency for every shared library the program links, the program's own
-# summary), and its contents: the installed files, owned by root, the documents identical to
-# those the build wrote.
+# control data (a dependency for every shared library the program and its Readline module link,
+# the program's own summary), and its contents: the installed files, owned by root, the
+# documents identical to those the build wrote.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=$1 program=$2 version=$3
@@ -23,9 +23,13 @@ expect_same "Architecture" "$arch" "$(field Architecture)"
 expect_same "the summary" "$("$program" --help | head -n1)" "$(field Description | head -n1)"
 [[ -n $(field Maintainer) ]] || fail "the package names no maintainer"
 
+dpkg-deb -x "$deb" "$scratch/root"
+module=$scratch/root/usr/lib/trelk-controller/trelk-controller-readline.so
+[[ -f $module ]] || fail "the package holds no Readline module"
+
 depends=$(field Depends)
 names=" $(sed 's/ ([^)]*)//g; s/[,|]/ /g' <<<"$depends") "
-for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+for library in $(readelf -d "$program" "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
     found=
     for package in $(dpkg -S "*/$library" 2>/dev/null | sed 's/[:,].*//' | sort -u); do
         [[ $names == *" $package "* ]] && found=$package
@@ -39,7 +43,6 @@ expect_same "the packed files" "$(<"$(dirname "$0")/installed_files.txt")" "$fil
 owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
 expect_same "the owners" "root/root" "$owners"
 
-dpkg-deb -x "$deb" "$scratch/root"
 docs=$build/packaging/docs
 cmp "$docs/trelk-controller.1" "$scratch/root/usr/share/man/man1/trelk-controller.1"
 cmp "$docs/trelk-controller.bash" "$scratch/root/usr/share/bash-completion/completions/trelk-controller"

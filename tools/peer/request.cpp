@@ -1,16 +1,12 @@
 #include "peer/request.h"
 
+#include "text/ascii_case.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace peer {
 namespace {
-
-bool same_letters(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -49,7 +45,7 @@ std::size_t value_length(std::string_view text) {
 
 std::optional<std::string_view> Request::header(std::string_view name) const {
     for (const auto& h : headers)
-        if (same_letters(h.name, name))
+        if (text::ascii_iequals(h.name, name))
             return h.value;
     return std::nullopt;
 }

@@ -109,9 +109,14 @@ std::size_t on_body(char* data, std::size_t, std::size_t length, void* self) {
         t.first_piece_seen = true;
         curl_off_t announced = -1;
         curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced > 0)
-            t.response.body.reserve(
-                std::min<std::size_t>(std::size_t(announced), t.request.max_response_body));
+        if (announced > 0) {
+            auto expected =
+                std::min<std::size_t>(std::size_t(announced), t.request.max_response_body);
+            if (t.request.body_sink)
+                t.request.body_sink->announced(expected);
+            else
+                t.response.body.reserve(expected);
+        }
         if (t.request.check_first_piece) {
             auto drop = t.request.check_first_piece(piece);
             if (!drop) {
@@ -121,7 +126,14 @@ std::size_t on_body(char* data, std::size_t, std::size_t length, void* self) {
             piece.remove_prefix(std::min(*drop, piece.size()));
         }
     }
-    t.response.body.append(piece);
+    if (!t.request.body_sink) {
+        t.response.body.append(piece);
+        return length;
+    }
+    if (auto taken = t.request.body_sink->take(piece); !taken) {
+        t.stopped_by = std::move(taken).error();
+        return CURL_WRITEFUNC_ERROR;
+    }
     return length;
 }
 
@@ -270,6 +282,8 @@ std::expected<CURL*, CurlFailure> Transfer::prepare() {
         .set(CURLOPT_NETRC, long(CURL_NETRC_IGNORED))
         .set(CURLOPT_NOSIGNAL, 1L)
         .set(CURLOPT_TCP_NODELAY, 1L)
+        // A long answer comes in fewer pieces, each costing a call of the body's reader.
+        .set(CURLOPT_BUFFERSIZE, 100L * 1024)
         .set(CURLOPT_HTTP_VERSION, tls ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1))
         .set(CURLOPT_MAXAGE_CONN, long(request.idle_limit.count()))
         .set(CURLOPT_TIMEOUT_MS, long(request.time_limit.count()))

@@ -1,10 +1,9 @@
 #include "lineedit/editor.h"
 
-#include "lineedit/readline/history.h"
 #include "lineedit/readline/interrupt_pipe.h"
 #include "lineedit/readline/line_reader.h"
-#include "lineedit/readline/readline_editing.h"
-#include "lineedit/readline/terminal_type.h"
+#include "lineedit/readline/module_interface.h"
+#include "lineedit/readline/module_loader.h"
 
 #include <cstdio>
 #include <optional>
@@ -12,29 +11,28 @@
 
 namespace lineedit {
 
+// Readline is loaded in Editing mode only. The history lives with it: no other mode recalls
+// lines.
 struct Editor::State {
-    State(InterruptPipe pipe, Mode mode, Completer completer, Waiting waiting)
-        : interrupts(std::move(pipe)), mode(mode), waiting(std::move(waiting)) {
-        if (mode == Mode::Editing)
-            editing.emplace(std::move(completer), interrupts, history, this->waiting);
-        else
-            plain.emplace(STDIN_FILENO);
-    }
+    State(InterruptPipe pipe, Waiting waiting)
+        : interrupts(std::move(pipe)), waiting(std::move(waiting)) {}
 
     InterruptPipe interrupts;
-    Mode mode;
     Waiting waiting;
-    History history;
-    std::optional<ReadlineEditing> editing; // in Mode::Editing
-    std::optional<LineReader> plain;        // in the other modes
+    Mode mode = Mode::PlainLines;
+    std::unique_ptr<readline_module::Session> editing; // in Mode::Editing
+    std::optional<LineReader> plain;                   // in the other modes
 };
 
 namespace {
 
-Mode choose_mode() {
-    if (!::isatty(STDIN_FILENO))
-        return Mode::PlainLines;
-    return terminal_type_can_edit(STDOUT_FILENO) ? Mode::Editing : Mode::PromptedLines;
+// The Readline module, if it loads and can drive the terminal. Either failure leaves the
+// prompted plain lines of a terminal it cannot drive.
+const readline_module::Entry* editing_module() {
+    auto module = load_readline_module();
+    if (!module || !(*module)->can_drive(STDOUT_FILENO))
+        return nullptr;
+    return *module;
 }
 
 } // namespace
@@ -43,9 +41,17 @@ error::Result<Editor> Editor::create(Completer completer, Waiting waiting) {
     auto interrupts = InterruptPipe::create();
     if (!interrupts)
         return error::fail("cannot open the line editor", {interrupts.error().message});
-    return Editor(
-        std::make_unique<State>(std::move(*interrupts), choose_mode(), std::move(completer),
-                                std::move(waiting)));
+    auto state = std::make_unique<State>(std::move(*interrupts), std::move(waiting));
+    const readline_module::Entry* module = nullptr;
+    if (::isatty(STDIN_FILENO)) {
+        module = editing_module();
+        state->mode = module ? Mode::Editing : Mode::PromptedLines;
+    }
+    if (module)
+        state->editing = module->open(std::move(completer), state->interrupts, state->waiting);
+    else
+        state->plain.emplace(STDIN_FILENO);
+    return Editor(std::move(state));
 }
 
 Editor::Editor(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -75,7 +81,8 @@ ReadOutcome Editor::read_line(std::string_view prompt) {
 }
 
 void Editor::add_history(std::string_view line) {
-    state_->history.add(line);
+    if (state_->editing)
+        state_->editing->add_history(line);
 }
 
 Mode Editor::mode() const {

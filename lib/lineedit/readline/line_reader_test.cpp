@@ -144,7 +144,8 @@ TEST(LineReader, WaitingWorkRunsWhileInputIsAwaited) {
     int input[2];
     ASSERT_EQ(::pipe(input), 0);
     ASSERT_EQ(::write(input[1], "ha", 2), 2);
-    std::optional<Clock::time_point> due = Clock::now() + std::chrono::milliseconds(30);
+    auto start = Clock::now(); // before the time it is due, so that the lower bound holds
+    std::optional<Clock::time_point> due = start + std::chrono::milliseconds(30);
     std::vector<Clock::time_point> ran;
     lineedit::Waiting waiting{.due = [&] { return due; },
                               .run = [&] {
@@ -155,7 +156,6 @@ TEST(LineReader, WaitingWorkRunsWhileInputIsAwaited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         [[maybe_unused]] auto written = ::write(input[1], "lf\n", 3);
     });
-    auto start = Clock::now();
     LineReader reader(input[0]);
     EXPECT_EQ(describe(reader.read_line(-1, &waiting)), "line:half");
     writer.join();

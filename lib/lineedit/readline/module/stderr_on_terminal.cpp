@@ -1,4 +1,4 @@
-#include "lineedit/readline/stderr_on_terminal.h"
+#include "lineedit/readline/module/stderr_on_terminal.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "lineedit/readline/terminal_type.h"
+#include "lineedit/readline/module/terminal_type.h"
 
 #include <cstdlib>
 

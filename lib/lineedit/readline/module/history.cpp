@@ -1,4 +1,4 @@
-#include "lineedit/readline/history.h"
+#include "lineedit/readline/module/history.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace json {
+namespace text {
 
 // The text between double quotes, readable in a one-line message: a double quote and a
 // backslash get a backslash before them; tab, carriage return, line feed and NUL become \t, \r,
@@ -12,4 +12,4 @@ namespace json {
 // \u{hex} (lower-case hex). A byte that is not part of valid UTF-8 becomes \x{hex}.
 std::string quoted(std::string_view text);
 
-} // namespace json
+} // namespace text

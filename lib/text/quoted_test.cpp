@@ -1,4 +1,4 @@
-#include "json/quote.h"
+#include "text/quoted.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,13 @@ TEST(Quoted, EscapesWhatWouldBreakOrHideInALine) {
         {"\xc2\x85 \xe2\x80\x8b \xef\xbb\xbf", R"("\u{85} \u{200b} \u{feff}")"},
         {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
         {"bad \xff byte", R"("bad \x{ff} byte")"},
+        // every byte of what is not a character, lead bytes of five and more bytes included
+        {"\xf8\x90\x80\x80 \xc0\xaf \xed\xa0\x80 \xe2\x82",
+         R"("\x{f8}\x{90}\x{80}\x{80} \x{c0}\x{af} \x{ed}\x{a0}\x{80} \x{e2}\x{82}")"},
         {"", R"("")"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(json::quoted(c.text), c.quoted);
+        EXPECT_EQ(text::quoted(c.text), c.quoted);
 }
 
 // Whatever does not show as itself, by its general category rather than by a list.
@@ -47,7 +50,7 @@ TEST(Quoted, EscapesEveryCharacterThatIsNotPrintable) {
          "\"e\u0301 \u2764\ufe0f \u4e2d\u6587 \U00020000\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(json::quoted(c.text), c.quoted);
+        EXPECT_EQ(text::quoted(c.text), c.quoted);
 }
 
 } // namespace

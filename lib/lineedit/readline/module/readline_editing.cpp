@@ -1,6 +1,6 @@
-#include "lineedit/readline/readline_editing.h"
+#include "lineedit/readline/module/readline_editing.h"
 
-#include "lineedit/readline/stderr_on_terminal.h"
+#include "lineedit/readline/module/stderr_on_terminal.h"
 #include "lineedit/word_start.h"
 
 #include <cerrno>
@@ -107,11 +107,10 @@ struct ReadlineEditing::SavedSettings {
     std::string character_set;
 };
 
-ReadlineEditing::ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history,
-                                 const Waiting& waiting)
+ReadlineEditing::ReadlineEditing(Completer completer, readline_module::Interrupts& interrupts,
+                                 History& history, const Waiting& waiting)
     : completer_(std::move(completer)), interrupts_(interrupts), history_(history),
-      waiting_(waiting),
-      saved_(std::make_unique<SavedSettings>()) {
+      waiting_(waiting), saved_(std::make_unique<SavedSettings>()) {
     saved_->character_set = adopt_character_set();
     // Readline's own handlers put the terminal back before a fatal signal takes effect;
     // persistent ones also see window size changes between keys.
@@ -200,7 +199,8 @@ ReadOutcome ReadlineEditing::wait_for_line() {
             }
             int error = errno;
             rl_callback_handler_remove();
-            return ReadFailure{std::string("cannot wait for terminal input: ") + std::strerror(error)};
+            return ReadFailure{std::string("cannot wait for terminal input: ") +
+                               std::strerror(error)};
         }
         if (fds[1].revents & POLLIN) {
             interrupts_.drain();
@@ -236,11 +236,13 @@ void ReadlineEditing::on_line(char* line) {
         reading->outcome_ = Line{line};
     else if (!reading->input_ended_)
         reading->outcome_ = EndOfInput{}; // the end-of-file key
-    else if (reading->read_error_ == 0)
+    else if (reading->read_error_ == 0 || reading->read_error_ == EIO)
+        // A terminal whose other side has closed gives end of file or EIO, whichever the
+        // read meets first.
         reading->outcome_ = ReadFailure{"the terminal was hung up"};
     else
         reading->outcome_ = ReadFailure{std::string("cannot read from the terminal: ") +
-                                    std::strerror(reading->read_error_)};
+                                        std::strerror(reading->read_error_)};
     std::free(line);
     rl_callback_handler_remove();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lineedit/editor.h"
-#include "lineedit/readline/history.h"
-#include "lineedit/readline/interrupt_pipe.h"
+#include "lineedit/readline/module/history.h"
+#include "lineedit/readline/module_interface.h"
 #include "lineedit/waiting.h"
 
 #include <cstdio>
@@ -23,7 +23,7 @@ namespace lineedit {
 // destruction puts the earlier values back.
 class ReadlineEditing {
 public:
-    ReadlineEditing(Completer completer, InterruptPipe& interrupts, History& history,
+    ReadlineEditing(Completer completer, readline_module::Interrupts& interrupts, History& history,
                     const Waiting& waiting);
     ReadlineEditing(const ReadlineEditing&) = delete;
     ReadlineEditing& operator=(const ReadlineEditing&) = delete;
@@ -44,7 +44,7 @@ private:
     static int reread_inputrc(int count, int key);
 
     Completer completer_;
-    InterruptPipe& interrupts_;
+    readline_module::Interrupts& interrupts_;
     History& history_;
     const Waiting& waiting_;
     std::unique_ptr<SavedSettings> saved_;
