@@ -1,6 +1,6 @@
 #include "api/swap_stream.h"
 
-#include "api/plain_run.h"
+#include "json/plain_run.h"
 #include "api/schemas.h"
 
 #include <cstring>
@@ -39,11 +39,11 @@ jsonrpc::ArrayStream::Taken SwapStream::take(std::string_view text) {
     if (Found found = follows(text, 0, opening); found != Found::Element)
         return {found};
     const std::size_t id_at = opening.size();
-    const std::size_t id_end = plain_run_end(text, id_at);
+    const std::size_t id_end = json::plain_run_end(text, id_at);
     if (Found found = follows(text, id_end, middle); found != Found::Element)
         return {found};
     const std::size_t state_at = id_end + middle.size();
-    const std::size_t state_end = plain_run_end(text, state_at);
+    const std::size_t state_end = json::plain_run_end(text, state_at);
     if (Found found = follows(text, state_end, closing); found != Found::Element)
         return {found};
     const std::size_t length = state_end + closing.size();

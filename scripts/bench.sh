@@ -115,11 +115,11 @@ awk '{ v[$1] = $2 } END {
 }' "$out/standin.txt" | tee "$out/standin.md"
 echo
 
-pair "peer-id" "curl" 1.0 other 300 20 "$one_controller" "$one_curl"
+pair "peer-id" "curl" 0.95 other 300 20 "$one_controller" "$one_curl"
 pair "1,000 peer-id typed into the shell through a pipe" "curl, 1,000 URLs on one connection" \
-    1.0 - 30 3 "$many_controller" "$many_curl"
-pair "get-swaps, $swap_count swaps" "curl piped to jq" 0.2 40960 15 2 "$swaps_controller" "$swaps_jq"
-pair "get-swaps, $swap_count swaps" "curl -o /dev/null" 2.0 40960 40 3 \
+    0.85 - 30 3 "$many_controller" "$many_curl"
+pair "get-swaps, $swap_count swaps" "curl piped to jq" 0.1 22528 15 2 "$swaps_controller" "$swaps_jq"
+pair "get-swaps, $swap_count swaps" "curl -o /dev/null" 1.3 22528 40 3 \
     "$swaps_controller" "$swaps_curl"
 pair "--help" "curl --version" 1.0 - 300 20 "$controller --help" "curl --version"
 
@@ -174,7 +174,7 @@ set key bottom right
 plot "$scaling" using (\$1/1048576):(\$4/1024) with points pt 7 title "trelk-controller get-swaps", \
      memory(x) with lines dt 2 lc 1 title "its least-squares line", \
      "$scaling" using (\$1/1048576):(\$6/1024) with linespoints pt 5 lc 2 title "curl -o /dev/null", \
-     40 with lines dt 3 lc rgb "red" title "40 MiB target"
+     22 with lines dt 3 lc rgb "red" title "22 MiB target"
 unset multiplot
 EOF
 cat "$out/fit.md"

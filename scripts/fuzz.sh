@@ -39,7 +39,7 @@ cmake --build "$build" --target fuzz_targets
 
 dictionary() {
     case $1 in
-    fuzz_json_reader | fuzz_typed_readers | fuzz_answer) echo "$root/fuzz/dict/json.dict" ;;
+    fuzz_json_reader | fuzz_typed_readers | fuzz_answer | fuzz_streamed_swaps) echo "$root/fuzz/dict/json.dict" ;;
     fuzz_url) echo "$root/fuzz/dict/url.dict" ;;
     *) echo "$root/fuzz/dict/words.dict" ;;
     esac

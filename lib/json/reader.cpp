@@ -1,5 +1,7 @@
 #include "json/reader.h"
 
+#include "json/plain_run.h"
+
 #include "text/decimal.h"
 #include "unicode/utf8_decode.h"
 
@@ -135,6 +137,10 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 }
 
 } // namespace
+
+std::size_t plain_run_end(std::string_view text, std::size_t at) {
+    return plain_run_end(text.data(), at, text.size());
+}
 
 error::Result<bool> Reader::take_plain_strings(std::span<const std::string_view> keys,
                                                std::span<std::string_view> values) {
