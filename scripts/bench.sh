@@ -98,7 +98,7 @@ pair() {
             if (memory != "-" && x[2] > limit) ok = 0
             mem_target = memory == "other" ? " (target: no more)" : \
                          memory == "-" ? "" : sprintf(" (target: <= %.0f MiB)", memory / 1024)
-            printf "| %s (%d runs) | %.2f ms | %.2f ms (%s) | %.3f | <= %.1f | %.1f / %.1f MiB%s | %s |\n",
+            printf "| %s (%d runs) | %.2f ms | %.2f ms (%s) | %.3f | <= %.2f | %.1f / %.1f MiB%s | %s |\n",
                 job, runs, x[1], y[1], other, ratio, target, x[2] / 1024, y[2] / 1024,
                 mem_target, ok ? "met" : "MISSED"
             exit ok ? 0 : 3
