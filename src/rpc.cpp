@@ -2,29 +2,16 @@
 
 #include "url/url.h"
 
-namespace {
-
-// Test builds of the program may shorten the call's time limit and the idle limit of a
-// connection; the product has no way to.
+error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime) {
+    jsonrpc::ClientSettings settings; // the fixed settings of a real client
+    // Test builds of the program may shorten the call's time limit and the idle limit of a
+    // connection; the product has no way to.
 #ifdef TRELK_TEST_CALL_TIME_LIMIT_MS
-constexpr std::chrono::milliseconds call_time_limit{TRELK_TEST_CALL_TIME_LIMIT_MS};
-#else
-constexpr std::chrono::milliseconds call_time_limit = std::chrono::seconds(60);
+    settings.time_limit = std::chrono::milliseconds(TRELK_TEST_CALL_TIME_LIMIT_MS);
 #endif
 #ifdef TRELK_TEST_IDLE_LIMIT_S
-constexpr std::chrono::seconds idle_limit{TRELK_TEST_IDLE_LIMIT_S};
-#else
-constexpr std::chrono::seconds idle_limit{90};
+    settings.idle_limit = std::chrono::seconds(TRELK_TEST_IDLE_LIMIT_S);
 #endif
-
-} // namespace
-
-error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime) {
-    jsonrpc::ClientSettings settings;
-    settings.max_request_body = 10'485'760;
-    settings.max_response_body = 10'485'760;
-    settings.time_limit = call_time_limit;
-    settings.idle_limit = idle_limit;
     return jsonrpc::Client::create(url, runtime, settings);
 }
 

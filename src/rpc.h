@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-// Builds the one RPC client of the run from the URL text, with the fixed settings: 10 MiB
-// request and response bodies, 60 seconds per call, idle connections dropped after 90
-// seconds. Sends nothing.
+// Builds the one RPC client of the run from the URL text, with the fixed settings of
+// jsonrpc::ClientSettings (body sizes, the time limit of a call, the idle limit of a
+// connection). Sends nothing.
 error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime);
 
 // What the run-time needs to carry the calls to `url`: TLS only for a URL that parses with the

@@ -44,12 +44,13 @@ struct Request {
     // is sent but the framing headers: Host and Content-Length (or the HTTP/2 equivalents).
     std::vector<std::string> headers;
     std::string body;
-    // Largest response body kept, both as announced and as received.
-    std::size_t max_response_body = 10 * 1024 * 1024;
+    // The limits, which the caller sets. The largest response body kept, both as announced
+    // and as received.
+    std::size_t max_response_body = 0;
     // Limit over the whole exchange, from connecting to the last byte of the body.
-    std::chrono::milliseconds time_limit{60'000};
+    std::chrono::milliseconds time_limit{0};
     // A pooled connection idle for longer than this is not used again.
-    std::chrono::seconds idle_limit{90};
+    std::chrono::seconds idle_limit{0};
     FirstPieceCheck check_first_piece = nullptr;
     BodySink* body_sink = nullptr; // must outlive the exchange
 };

@@ -11,8 +11,8 @@
 
 namespace jsonrpc {
 
-// The transport limits of a client. The defaults are the fixed settings of a real client;
-// tests make them smaller.
+// The transport limits of a client. The defaults are the fixed settings of a real client, stated
+// here alone; tests make them smaller.
 struct ClientSettings {
     std::size_t max_request_body = 10 * 1024 * 1024;
     std::size_t max_response_body = 10 * 1024 * 1024;

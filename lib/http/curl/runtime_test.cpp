@@ -57,7 +57,9 @@ http::Request request_to(std::string_view url, std::string body = "{}") {
     request.target = target_of(url);
     request.headers = {"content-type: application/json", "accept: application/json"};
     request.body = std::move(body);
+    request.max_response_body = mib10;
     request.time_limit = 10s;
+    request.idle_limit = 90s;
     return request;
 }
 
