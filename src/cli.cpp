@@ -28,10 +28,10 @@ error::Result<Cli> to_cli(const cli::Matches& matches) {
     if (!url)
         return error::fail("the following required argument was not provided: url");
     Cli cli{*url, {}};
-    // The parser's own "help" command is no control command: it leaves `cmd` empty.
-    auto table = command_table();
-    if (matches.command && std::ranges::find(table, *matches.command, &CommandRow::name) != table.end())
-        cli.cmd = TRY(to_cmd(matches));
+    // No command, or the parser's own "help" command, which is no control command: `cmd`
+    // stays empty.
+    if (auto cmd = to_cmd(matches))
+        cli.cmd = *cmd;
     return cli;
 }
 
