@@ -2,23 +2,17 @@
 
 #include "amount.h"
 
+#include "memory/huge_pages.h"
 #include "text/decimal.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <sys/mman.h>
 
 namespace {
 
 // Faulting in the fresh pages of a long list of lines in 4 KiB steps costs more than filling
-// them; the kernel gives 2 MiB pages to the ranges that ask for them.
-void ask_for_huge_pages(const std::string& text) {
-    constexpr std::uintptr_t huge = 2 << 20;
-    auto start = reinterpret_cast<std::uintptr_t>(text.data());
-    std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
-    std::uintptr_t end = (start + text.capacity()) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+// them.
+void ask_for_huge_pages(std::string& text) {
+    memory::advise_huge_pages(text.data(), text.capacity());
 }
 
 void append_quoted(std::string& out, std::string_view text) {
