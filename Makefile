@@ -2,17 +2,20 @@
 # `make check` builds both test configurations, runs every test, and fuzzes each reader briefly.
 .PHONY: deps demo check build package bench fuzz fuzz-smoke format clean
 
+# Each target installs what it needs and no more (scripts/install-deps.sh names the purposes).
 deps:
 	./scripts/install-deps.sh
 
-build: deps
+build:
+	./scripts/install-deps.sh demo
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev
 
 demo: build
 	./scripts/demo.sh build/dev
 
-check: deps
+check:
+	./scripts/install-deps.sh check
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev
 	ctest --preset dev
@@ -21,22 +24,29 @@ check: deps
 	ctest --preset asan
 	./scripts/fuzz.sh 20
 
-package: deps
+package:
+	./scripts/install-deps.sh package
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target package
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows --target package
 
 # The program side by side with curl and jq against a fast loopback stand-in (bench/README.md).
-bench: deps
+bench:
+	./scripts/install-deps.sh bench
 	./scripts/bench.sh
 
 # Every fuzz target for ten minutes (several at once); `make fuzz-smoke` for twenty seconds.
-fuzz: deps
+fuzz:
+	./scripts/install-deps.sh fuzz
 	./scripts/fuzz.sh 600
 
-fuzz-smoke: deps
+fuzz-smoke:
+	./scripts/install-deps.sh fuzz
 	./scripts/fuzz.sh 20
 
 format:
+	./scripts/install-deps.sh format
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:

@@ -1,5 +1,6 @@
 #include "cli/parser.h"
 
+#include "cli/file_name.h"
 #include "cli/help.h"
 #include "cli/similar.h"
 #include "unicode/utf8_decode.h"
@@ -23,22 +24,6 @@ bool is_help_flag(std::string_view word) {
 
 bool looks_like_flag(std::string_view word) {
     return word.size() > 1 && word.front() == '-';
-}
-
-// The last component of `path` as a path library names it: trailing slashes and "." steps
-// do not count, and ".." or a bare root leave no name.
-std::optional<std::string_view> file_name(std::string_view path) {
-    std::optional<std::string_view> last;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        std::string_view component = path.substr(0, slash);
-        if (!component.empty() && component != ".")
-            last = component;
-        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-    }
-    if (last == "..")
-        return std::nullopt;
-    return last;
 }
 
 std::string option_display(const Option& option) {

@@ -1,5 +1,6 @@
 #include "cli/parser.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace cli {
@@ -210,6 +211,19 @@ TEST(Parse, UsageNameIsTheFileNameOfTheProgramWord) {
                   brew_error("unrecognized subcommand 'nope'",
                              std::string(c.usage_name) + " [OPTIONS] [COMMAND]"))
             << c.program;
+    }
+}
+
+// A backslash separates components on Windows and is part of a name elsewhere.
+TEST(Parse, UsageNameSplitsAtThePlatformsSeparators) {
+    const bool windows = std::filesystem::path::preferred_separator == '\\';
+    for (std::string_view program : {"C:\\tools\\coffee.exe", "C:\\tools/coffee.exe"}) {
+        auto matches = run(brew_grammar(), {program, "nope"});
+        ASSERT_FALSE(matches);
+        std::string name = windows ? "coffee.exe" : std::string(program.substr(program.rfind('/') + 1));
+        EXPECT_EQ(matches.error().text,
+                  brew_error("unrecognized subcommand 'nope'", name + " [OPTIONS] [COMMAND]"))
+            << program;
     }
 }
 
