@@ -1,18 +1,19 @@
 #include "url/url.h"
 
-#include <boost/json/src.hpp>
+#include "json/reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace json = boost::json;
 
 struct Entry {
     std::string input;
@@ -21,41 +22,69 @@ struct Entry {
     std::string href, protocol, username, password, hostname, port, pathname, search, hash;
 };
 
+// One object of the data: the fields below as strings, others skipped. `base` must be null.
+error::Result<std::optional<Entry>> read_entry(json::Reader& reader) {
+    Entry entry;
+    bool has_base = false;
+    const std::pair<std::string_view, std::string Entry::*> fields[] = {
+        {"input", &Entry::input},       {"href", &Entry::href},
+        {"protocol", &Entry::protocol}, {"username", &Entry::username},
+        {"password", &Entry::password}, {"hostname", &Entry::hostname},
+        {"port", &Entry::port},         {"pathname", &Entry::pathname},
+        {"search", &Entry::search},     {"hash", &Entry::hash},
+    };
+    for (;;) {
+        json::Token key = TRY(reader.next());
+        if (key.kind == json::TokenKind::ObjectEnd)
+            break;
+        std::string name(key.text);
+        if (name == "failure")
+            entry.failure = true;
+        if (name == "base" && TRY(reader.peek()) != json::TokenKind::Null)
+            has_base = true;
+        auto field = std::ranges::find(fields, name, &std::pair<std::string_view, std::string Entry::*>::first);
+        if (field != std::end(fields) && TRY(reader.peek()) == json::TokenKind::String)
+            entry.*(field->second) = std::string(TRY(reader.next()).text);
+        else
+            TRY(reader.skip_value());
+    }
+    if (has_base)
+        return std::nullopt;
+    return entry;
+}
+
+// The entries of the data: objects; the strings between them are comments.
+error::Result<std::vector<Entry>> read_entries(std::string_view text) {
+    std::vector<Entry> out;
+    json::Reader reader(text);
+    if (TRY(reader.next()).kind != json::TokenKind::ArrayBegin)
+        return error::fail("not an array");
+    for (;;) {
+        json::TokenKind kind = TRY(reader.peek());
+        if (kind == json::TokenKind::ArrayEnd)
+            break;
+        if (kind != json::TokenKind::ObjectBegin) {
+            TRY(reader.skip_value());
+            continue;
+        }
+        TRY(reader.next());
+        if (auto entry = TRY(read_entry(reader)))
+            out.push_back(std::move(*entry));
+    }
+    return out;
+}
+
 // The conformance entries without a base URL, in file order.
 const std::vector<Entry>& entries_without_base() {
     static const std::vector<Entry> entries = [] {
-        std::vector<Entry> out;
         const char* dir = std::getenv("TEST_DATA_DIR");
-        std::ifstream file(std::string(dir ? dir : "tests/data") + "/url/urltestdata.json");
+        std::ifstream file(std::string(dir ? dir : "tests/data") + "/url/urltestdata.json",
+                           std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
-        json::error_code ec;
-        const json::value data = json::parse(text.str(), ec);
-        if (ec || !data.is_array())
-            return out;
-        for (const json::value& item : data.as_array()) {
-            const json::object* object = item.if_object();
-            if (!object || !object->at("base").is_null())
-                continue;
-            Entry entry;
-            auto field = [&](const char* key) {
-                const json::value* v = object->if_contains(key);
-                return v && v->is_string() ? std::string(v->as_string()) : std::string();
-            };
-            entry.input = field("input");
-            entry.failure = object->contains("failure");
-            entry.href = field("href");
-            entry.protocol = field("protocol");
-            entry.username = field("username");
-            entry.password = field("password");
-            entry.hostname = field("hostname");
-            entry.port = field("port");
-            entry.pathname = field("pathname");
-            entry.search = field("search");
-            entry.hash = field("hash");
-            out.push_back(std::move(entry));
-        }
-        return out;
+        auto read = read_entries(text.str());
+        EXPECT_TRUE(read) << read.error().message;
+        return read ? std::move(*read) : std::vector<Entry>();
     }();
     return entries;
 }
