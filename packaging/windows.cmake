@@ -11,3 +11,10 @@ set(CPACK_PACKAGE_VENDOR "The trelk-controller developers")
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+if(TRELK_TESTS)
+    add_test(NAME packaging.windows_archive
+        COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/tests/windows_archive_test.sh
+            ${CMAKE_BINARY_DIR} $<TARGET_FILE:trelk-controller> ${PROJECT_VERSION})
+    set_tests_properties(packaging.windows_archive PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
