@@ -1,22 +1,35 @@
 #include "lineedit/editor.h"
 
+#include "console/console.h"
+#include "lineedit/console/console_lines.h"
+#include "lineedit/console/line_reader.h"
+
 #include <windows.h>
+
+#include <optional>
 
 namespace lineedit {
 
+// A console's lines are read in its own line mode until the editor that drives the keys
+// itself takes over; input that is no console is read as plain lines. Neither recalls lines.
 struct Editor::State {
     Waiting waiting;
     Mode mode = Mode::PlainLines;
-    HANDLE input = nullptr;
+    std::optional<ConsoleLines> console; // in Mode::PromptedLines
+    std::optional<LineReader> plain;     // in Mode::PlainLines
 };
 
 error::Result<Editor> Editor::create(Completer, Waiting waiting) {
     auto state = std::make_unique<State>();
     state->waiting = std::move(waiting);
-    state->input = ::GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD console_mode = 0;
-    if (::GetConsoleMode(state->input, &console_mode))
+    if (::GetConsoleMode(input, &console_mode)) {
         state->mode = Mode::PromptedLines;
+        state->console.emplace(input);
+    } else {
+        state->plain.emplace(input);
+    }
     return Editor(std::move(state));
 }
 
@@ -26,24 +39,16 @@ Editor& Editor::operator=(Editor&&) noexcept = default;
 Editor::~Editor() = default;
 
 ReadOutcome Editor::read_line(std::string_view prompt) {
-    if (state_->mode != Mode::PlainLines && !prompt.empty()) {
-        DWORD written = 0;
-        ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), prompt.data(),
-                    static_cast<DWORD>(prompt.size()), &written, nullptr);
+    switch (state_->mode) {
+    case Mode::PromptedLines:
+        console::write_stdout(prompt);
+        return state_->console->read_line(&state_->waiting);
+    case Mode::PlainLines:
+        return state_->plain->read_line(&state_->waiting);
+    case Mode::Editing:
+        break;
     }
-    std::string line;
-    for (;;) {
-        char c = 0;
-        DWORD got = 0;
-        if (!::ReadFile(state_->input, &c, 1, &got, nullptr) || got == 0)
-            return line.empty() ? ReadOutcome(EndOfInput{}) : ReadOutcome(Line{std::move(line)});
-        if (c == '\n')
-            break;
-        line += c;
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return Line{std::move(line)};
+    return ReadFailure{"unknown editor mode"};
 }
 
 void Editor::add_history(std::string_view) {}
