@@ -1,0 +1,41 @@
+#include "lineedit/key.h"
+
+namespace lineedit {
+namespace {
+
+struct ControlKey {
+    char32_t character;
+    Key key;
+};
+
+// Control characters that a console reports for keys of their own rather than as Ctrl with
+// a letter.
+constexpr ControlKey control_keys[] = {
+    {U'\b', Key::named(KeyName::Backspace)}, {U'\t', Key::named(KeyName::Tab)},
+    {U'\r', Key::named(KeyName::Enter)},     {U'\n', Key::named(KeyName::Enter)},
+    {U'\x1b', Key::named(KeyName::Escape)},  {U'\x7f', Key::named(KeyName::Backspace)},
+};
+
+constexpr char32_t lower_ascii(char32_t c) {
+    return c >= U'A' && c <= U'Z' ? c + 32 : c;
+}
+
+} // namespace
+
+Key normalised(Key key) {
+    const char32_t* c = std::get_if<char32_t>(&key.what);
+    if (!c)
+        return key;
+    if (!key.ctrl) {
+        for (const ControlKey& control : control_keys)
+            if (control.character == *c)
+                return {control.key.what, false, key.alt};
+        if (*c >= 1 && *c <= 0x1f)
+            return {lower_ascii(*c + 0x40), true, key.alt};
+    }
+    if (key.ctrl || key.alt)
+        key.what = lower_ascii(*c);
+    return key;
+}
+
+} // namespace lineedit

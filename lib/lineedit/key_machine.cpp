@@ -1,0 +1,346 @@
+#include "lineedit/key_machine.h"
+
+#include "lineedit/completion_cycle.h"
+#include "lineedit/history_list.h"
+#include "lineedit/history_walk.h"
+#include "lineedit/line_buffer.h"
+#include "lineedit/reverse_search.h"
+
+namespace lineedit {
+
+struct KeyMachineState {
+    Completer completer;
+    HistoryList history;
+    HistoryWalk walk;
+    LineBuffer line;
+    CompletionCycle cycle;
+    std::optional<ReverseSearch> search;
+    std::string last_search_text; // for Ctrl-R on an empty search text, as Readline has it
+    std::string killed;           // what Ctrl-Y yanks
+    bool last_was_kill = false;   // a kill right after a kill adds to what was killed
+};
+
+namespace {
+
+using State = KeyMachineState;
+
+struct Effects {
+    bool bell = false;
+    bool clear_screen = false;
+    bool killed = false;
+    std::optional<ReadOutcome> ending;
+};
+
+using Command = void (*)(State&, Effects&);
+
+void append_utf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += char(c);
+        return;
+    }
+    constexpr unsigned char leads[] = {0, 0xC0, 0xE0, 0xF0};
+    int continuations = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    text += char(leads[continuations] | (c >> (6 * continuations)));
+    for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
+        text += char(0x80 | ((c >> shift) & 0x3F));
+}
+
+// A key that types its character: no modifier, and a character that is text.
+std::optional<char32_t> typed_character(const Key& key) {
+    const char32_t* c = std::get_if<char32_t>(&key.what);
+    if (!c || key.ctrl || key.alt || *c < 0x20 || (*c >= 0x7F && *c <= 0x9F) ||
+        (*c >= 0xD800 && *c <= 0xDFFF) || *c > 0x10FFFF)
+        return std::nullopt;
+    return *c;
+}
+
+// Kills in a row make one text: what goes before the cursor joins it in front.
+void kill(State& s, Effects& e, std::size_t from, std::size_t to) {
+    e.killed = true;
+    if (from == to)
+        return;
+    bool backward = to == s.line.cursor();
+    std::string taken = s.line.erase(from, to);
+    if (!s.last_was_kill)
+        s.killed = std::move(taken);
+    else if (backward)
+        s.killed.insert(0, taken);
+    else
+        s.killed += taken;
+}
+
+void walk_to(State& s, std::size_t index) {
+    s.walk.keep(s.line.text());
+    const std::string& text = s.walk.go(index);
+    s.line = LineBuffer(text, text.size());
+}
+
+void line_start(State& s, Effects&) {
+    s.line.move_to(0);
+}
+void line_end(State& s, Effects&) {
+    s.line.move_to(s.line.text().size());
+}
+void char_back(State& s, Effects&) {
+    s.line.move_to(s.line.previous(s.line.cursor()));
+}
+void char_forward(State& s, Effects&) {
+    s.line.move_to(s.line.next(s.line.cursor()));
+}
+void word_back(State& s, Effects&) {
+    s.line.move_to(s.line.word_start_before(s.line.cursor()));
+}
+void word_forward(State& s, Effects&) {
+    s.line.move_to(s.line.word_end_after(s.line.cursor()));
+}
+
+void delete_back(State& s, Effects& e) {
+    if (s.line.cursor() == 0)
+        e.bell = true;
+    else
+        s.line.erase(s.line.previous(s.line.cursor()), s.line.cursor());
+}
+
+void delete_here(State& s, Effects& e) {
+    if (s.line.cursor() == s.line.text().size())
+        e.bell = true;
+    else
+        s.line.erase(s.line.cursor(), s.line.next(s.line.cursor()));
+}
+
+void delete_or_end(State& s, Effects& e) {
+    if (s.line.empty())
+        e.ending = EndOfInput{};
+    else
+        delete_here(s, e);
+}
+
+void kill_to_end(State& s, Effects& e) {
+    kill(s, e, s.line.cursor(), s.line.text().size());
+}
+void kill_to_start(State& s, Effects& e) {
+    kill(s, e, 0, s.line.cursor());
+}
+void kill_blank_word_back(State& s, Effects& e) {
+    kill(s, e, s.line.blank_word_start_before(s.line.cursor()), s.line.cursor());
+}
+void kill_word_back(State& s, Effects& e) {
+    kill(s, e, s.line.word_start_before(s.line.cursor()), s.line.cursor());
+}
+void kill_word_forward(State& s, Effects& e) {
+    kill(s, e, s.line.cursor(), s.line.word_end_after(s.line.cursor()));
+}
+
+void yank(State& s, Effects& e) {
+    if (s.killed.empty())
+        e.bell = true;
+    else
+        s.line.replace(s.line.cursor(), s.line.cursor(), s.killed);
+}
+
+void transpose(State& s, Effects& e) {
+    e.bell = !s.line.transpose();
+}
+void clear_screen(State&, Effects& e) {
+    e.clear_screen = true;
+}
+
+void history_back(State& s, Effects& e) {
+    if (s.walk.position() == 0)
+        e.bell = true;
+    else
+        walk_to(s, s.walk.position() - 1);
+}
+
+void history_forward(State& s, Effects&) {
+    if (s.walk.position() + 1 < s.walk.size())
+        walk_to(s, s.walk.position() + 1);
+}
+
+void accept(State& s, Effects& e) {
+    e.ending = Line{s.line.text()};
+}
+void interrupt(State&, Effects& e) {
+    e.ending = Interrupted{};
+}
+void complete(State& s, Effects& e) {
+    e.bell = !s.cycle.tab(s.completer, s.line);
+}
+
+void start_search(State& s, Effects&) {
+    s.walk.keep(s.line.text());
+    s.search.emplace(s.walk, s.line);
+}
+
+struct Binding {
+    Key key;
+    Command command;
+};
+
+constexpr Binding bindings[] = {
+    {Key::with_ctrl(U'a'), line_start},
+    {Key::named(KeyName::Home), line_start},
+    {Key::with_ctrl(U'e'), line_end},
+    {Key::named(KeyName::End), line_end},
+    {Key::with_ctrl(U'b'), char_back},
+    {Key::named(KeyName::Left), char_back},
+    {Key::with_ctrl(U'f'), char_forward},
+    {Key::named(KeyName::Right), char_forward},
+    {Key::with_alt(U'b'), word_back},
+    {{KeyName::Left, true}, word_back},
+    {Key::with_alt(U'f'), word_forward},
+    {{KeyName::Right, true}, word_forward},
+    {Key::with_ctrl(U'h'), delete_back},
+    {Key::named(KeyName::Backspace), delete_back},
+    {Key::named(KeyName::Delete), delete_here},
+    {Key::with_ctrl(U'd'), delete_or_end},
+    {Key::with_ctrl(U'k'), kill_to_end},
+    {Key::with_ctrl(U'u'), kill_to_start},
+    {Key::with_ctrl(U'w'), kill_blank_word_back},
+    {{KeyName::Backspace, false, true}, kill_word_back},
+    {{KeyName::Backspace, true}, kill_word_back},
+    {Key::with_alt(U'd'), kill_word_forward},
+    {Key::with_ctrl(U'y'), yank},
+    {Key::with_ctrl(U't'), transpose},
+    {Key::with_ctrl(U'l'), clear_screen},
+    {Key::with_ctrl(U'p'), history_back},
+    {Key::named(KeyName::Up), history_back},
+    {Key::with_ctrl(U'n'), history_forward},
+    {Key::named(KeyName::Down), history_forward},
+    {Key::named(KeyName::Enter), accept},
+    {Key::with_ctrl(U'j'), accept},
+    {Key::with_ctrl(U'm'), accept},
+    {Key::with_ctrl(U'c'), interrupt},
+    {Key::named(KeyName::Tab), complete},
+    {Key::with_ctrl(U'i'), complete},
+    {Key::with_ctrl(U'r'), start_search},
+};
+
+// A named key held with a modifier that gives it no binding of its own acts as itself.
+Command command_for(const Key& key) {
+    for (const Binding& binding : bindings)
+        if (binding.key == key)
+            return binding.command;
+    if (std::holds_alternative<KeyName>(key.what) && (key.ctrl || key.alt))
+        return command_for(Key{key.what});
+    return nullptr;
+}
+
+void end_search(State& s, const LineBuffer& line, std::size_t index) {
+    s.line = line;
+    s.walk.go(index);
+    if (!s.search->text().empty())
+        s.last_search_text = s.search->text();
+    s.search.reset();
+}
+
+void search_older(State& s, Effects& e) {
+    e.bell = !s.search->find_older(s.walk, s.last_search_text);
+}
+void search_shorter(State& s, Effects&) {
+    s.search->shorten(s.walk);
+}
+void search_cancel(State& s, Effects&) {
+    end_search(s, s.search->origin(), s.search->origin_index());
+}
+
+constexpr Binding search_bindings[] = {
+    {Key::with_ctrl(U'r'), search_older},         {Key::named(KeyName::Backspace), search_shorter},
+    {Key::with_ctrl(U'h'), search_shorter},       {Key::with_ctrl(U'g'), search_cancel},
+    {Key::named(KeyName::Escape), search_cancel},
+};
+
+// A key during a search. Any key the search has no use for ends it on the line found, and
+// then acts as usual: false.
+bool press_in_search(State& s, Effects& e, const Key& key) {
+    if (auto c = typed_character(key)) {
+        std::string text;
+        append_utf8(text, *c);
+        s.search->extend(s.walk, text);
+        e.bell = s.search->failed();
+    } else {
+        const Binding* found = nullptr;
+        for (const Binding& binding : search_bindings)
+            if (binding.key == key)
+                found = &binding;
+        if (!found) {
+            end_search(s, s.search->shown(), s.search->shown_index());
+            return false;
+        }
+        found->command(s, e);
+    }
+    if (s.search)
+        s.line = s.search->shown();
+    return true;
+}
+
+void press_editing(State& s, Effects& e, const Key& key) {
+    Command command = typed_character(key) ? nullptr : command_for(key);
+    if (command != complete)
+        s.cycle.end();
+    if (auto c = typed_character(key)) {
+        std::string text;
+        append_utf8(text, *c);
+        s.line.replace(s.line.cursor(), s.line.cursor(), text);
+    } else if (command) {
+        command(s, e);
+    } else {
+        e.bell = true;
+    }
+}
+
+std::optional<std::string> search_prompt(const State& s) {
+    if (!s.search)
+        return std::nullopt;
+    return s.search->prompt();
+}
+
+} // namespace
+
+KeyMachine::KeyMachine(Completer completer) : state_(std::make_unique<KeyMachineState>()) {
+    state_->completer = std::move(completer);
+    start_line();
+}
+
+KeyMachine::KeyMachine(KeyMachine&&) noexcept = default;
+KeyMachine& KeyMachine::operator=(KeyMachine&&) noexcept = default;
+KeyMachine::~KeyMachine() = default;
+
+void KeyMachine::start_line() {
+    State& s = *state_;
+    s.walk.start(s.history);
+    s.line = LineBuffer();
+    s.cycle.end();
+    s.search.reset();
+    s.last_was_kill = false;
+}
+
+Reaction KeyMachine::press(Key key) {
+    State& s = *state_;
+    key = normalised(key);
+    std::string text_before = s.line.text();
+    std::size_t cursor_before = s.line.cursor();
+    std::optional<std::string> prompt_before = search_prompt(s);
+
+    Effects e;
+    if (!s.search || !press_in_search(s, e, key))
+        press_editing(s, e, key);
+    s.last_was_kill = e.killed;
+
+    Reaction reaction;
+    reaction.text = s.line.text();
+    reaction.cursor = s.line.cursor();
+    reaction.search_prompt = search_prompt(s);
+    reaction.redraw = e.clear_screen || reaction.text != text_before ||
+                      reaction.cursor != cursor_before || reaction.search_prompt != prompt_before;
+    reaction.bell = e.bell;
+    reaction.clear_screen = e.clear_screen;
+    reaction.ending = std::move(e.ending);
+    return reaction;
+}
+
+void KeyMachine::add_history(std::string_view line) {
+    state_->history.add(line);
+}
+
+} // namespace lineedit

@@ -1,0 +1,114 @@
+#include "lineedit/layout.h"
+
+#include "lineedit/char_width.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lineedit {
+namespace {
+
+TEST(CharWidth, FromTheUnicodeTables) {
+    struct Case {
+        char32_t c;
+        int width;
+    };
+    const Case cases[] = {
+        {U'a', 1},          {U'é', 1},          {U'\x07', 0},   {U'\x85', 0},   {U'\u0301', 0},
+        {U'\u20DD', 0},     {U'\u200B', 0},     {U'\u00AD', 1}, {U'\u1160', 0}, {U'\u1100', 2},
+        {U'日', 2},         {U'\uAC00', 2},     {U'\uFF21', 2}, {U'\uFF61', 1}, {U'\U0001F600', 2},
+        {U'\U0002FFFD', 2}, {U'\U0010FFFF', 1}, {U'\u3099', 0}, {U'\u2329', 2}, {U'\u00A0', 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(char_width(c.c), c.width) << std::hex << unsigned(c.c);
+}
+
+struct Where {
+    std::size_t offset;
+    Place place;
+};
+
+struct LayoutCase {
+    const char* name;
+    std::string prompt, line;
+    std::size_t cursor, columns;
+    std::vector<Where> glyphs; // some of the glyphs, by their offset
+    Place cursor_place;
+    std::size_t rows;
+};
+
+TEST(Layout, PlacesEachCodePointAndTheCursor) {
+    const LayoutCase cases[] = {
+        {"one row", "trelk> ", "abc", 3, 80, {{7, {0, 7}}, {9, {0, 9}}}, {0, 10}, 1},
+        {"the cursor on a character", "> ", "abc", 1, 80, {}, {0, 3}, 1},
+        {"wrapped", "> ", "abcdefg", 3, 5, {{4, {0, 4}}, {5, {1, 0}}, {8, {1, 3}}}, {1, 0}, 2},
+        {"a full last row puts the cursor below", "> ", "abcdefgh", 8, 5, {{9, {1, 4}}}, {2, 0}, 3},
+        {"a full last row with the cursor inside", "> ", "abcdefgh", 0, 5, {}, {0, 2}, 2},
+        {"a wide character that does not fit",
+         "ab",
+         "cd日e",
+         5,
+         5,
+         {{3, {0, 3}}, {4, {1, 0}}, {7, {1, 2}}},
+         {1, 2},
+         2},
+        {"a wide character that just fits", "abc", "日", 3, 5, {{3, {0, 3}}}, {1, 0}, 2},
+        {"a combining mark takes its base's place",
+         "",
+         "e\u0301x",
+         3,
+         80,
+         {{0, {0, 0}}, {1, {0, 0}}, {3, {0, 1}}},
+         {0, 1},
+         1},
+        {"a byte that is not UTF-8",
+         "",
+         "\xff"
+         "a",
+         2,
+         80,
+         {{1, {0, 1}}},
+         {0, 2},
+         1},
+        {"nothing at all", "", "", 0, 80, {}, {0, 0}, 1},
+        {"a wide character wider than the console",
+         "",
+         "日a",
+         4,
+         1,
+         {{0, {0, 0}}, {3, {1, 0}}},
+         {2, 0},
+         3},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineLayout layout = lay_out(c.prompt, c.line, c.cursor, c.columns);
+        for (const Where& where : c.glyphs) {
+            auto glyph = std::find_if(layout.glyphs.begin(), layout.glyphs.end(),
+                                      [&](const Glyph& g) { return g.offset == where.offset; });
+            ASSERT_NE(glyph, layout.glyphs.end()) << where.offset;
+            EXPECT_EQ(glyph->place, where.place) << where.offset;
+        }
+        EXPECT_EQ(layout.cursor, c.cursor_place);
+        EXPECT_EQ(layout.rows, c.rows);
+    }
+}
+
+TEST(Layout, GlyphsCoverTheTextInOrder) {
+    LineLayout layout = lay_out("> ", "a日\u0301\xe2\x82", 2, 80);
+    std::vector<std::size_t> lengths, widths;
+    std::size_t offset = 0;
+    for (const Glyph& glyph : layout.glyphs) {
+        EXPECT_EQ(glyph.offset, offset);
+        offset += glyph.length;
+        lengths.push_back(glyph.length);
+        widths.push_back(std::size_t(glyph.width));
+    }
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{1, 1, 1, 3, 2, 2}));
+    EXPECT_EQ(widths, (std::vector<std::size_t>{1, 1, 1, 2, 0, 1}));
+}
+
+} // namespace
+} // namespace lineedit
