@@ -9,7 +9,7 @@ set -euo pipefail
 demo=(
     g++ cmake ninja-build make pkg-config
     libcurl4-openssl-dev libicu-dev libreadline-dev libncurses-dev libssl-dev
-    unicode-data libgtest-dev libgmock-dev libboost-json1.81-dev
+    unicode-data bzip2 libgtest-dev libgmock-dev libboost-json1.81-dev
 )
 # The Windows program, cross-built and run under Wine.
 windows=(g++-mingw-w64-x86-64-posix wine wine64)
