@@ -1,0 +1,235 @@
+#include "http/winhttp/exchange.h"
+
+#include "http/winhttp/async_request.h"
+#include "http/winhttp/head.h"
+#include "http/winhttp/probe.h"
+#include "http/winhttp/wide.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace http::winhttp {
+namespace {
+
+using Clock = AsyncRequest::Clock;
+using Step = std::expected<DWORD, WinHttpFailure>;
+
+// The most taken from WinHTTP at once.
+constexpr DWORD piece_size = 256 * 1024;
+
+struct RequestOption {
+    DWORD option;
+    DWORD value;
+};
+
+// Nothing of the user's or the system's is added to a request: no cookies, no credentials
+// of the logged-on user, no following of redirections.
+constexpr RequestOption request_options[] = {
+    {WINHTTP_OPTION_DISABLE_FEATURE,
+     WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION},
+    {WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH},
+};
+
+// WinHTTP adds Host and Content-Length, and "Connection: Keep-Alive", which only restates
+// what HTTP/1.1 means anyway; sending a Connection header of our own would not remove it.
+std::wstring header_block(const std::vector<std::string>& lines) {
+    std::string block;
+    for (const auto& line : lines)
+        block.append(line).append("\r\n");
+    return wide(block);
+}
+
+WinHttpFailure failure_of(DWORD code) {
+    return WinHttpFailure{.code = code};
+}
+
+WinHttpFailure known(error::Error e) {
+    return WinHttpFailure{.error = std::move(e)};
+}
+
+class Run {
+public:
+    Run(Request& request, Clock::time_point deadline)
+        : request_(request), deadline_(deadline), async_(std::move(request.body)) {
+        async_.wait_for_closing_until(deadline);
+    }
+
+    Outcome go(HINTERNET connection);
+
+private:
+    std::expected<void, WinHttpFailure> open(HINTERNET connection);
+    // Waits for the step that `begun` says was begun; its size.
+    Step finish(BOOL begun);
+    std::expected<std::wstring, WinHttpFailure> raw_head();
+    std::expected<Head, WinHttpFailure> final_head();
+    std::expected<void, WinHttpFailure> read_body(const Head& head);
+    std::expected<void, WinHttpFailure> take(std::string_view piece);
+
+    Request& request_;
+    Clock::time_point deadline_;
+    AsyncRequest async_;
+    std::size_t received_ = 0; // dropped bytes included
+    bool first_piece_seen_ = false;
+    Response response_;
+};
+
+std::expected<void, WinHttpFailure> Run::open(HINTERNET connection) {
+    std::wstring path = wide(request_.target.path_and_query);
+    if (DWORD error = async_.open(connection, path.c_str(), request_.target.tls))
+        return std::unexpected(failure_of(error));
+    HINTERNET h = async_.handle();
+    for (auto [option, value] : request_options)
+        if (!::WinHttpSetOption(h, option, &value, sizeof value))
+            return std::unexpected(failure_of(::GetLastError()));
+    // The call's own limit decides, and WinHTTP's would end it no earlier.
+    int limit = int(std::min<std::int64_t>(request_.time_limit.count(), INT32_MAX));
+    if (!::WinHttpSetTimeouts(h, limit, limit, limit, limit))
+        return std::unexpected(failure_of(::GetLastError()));
+    return {};
+}
+
+Step Run::finish(BOOL begun) {
+    if (!begun)
+        return std::unexpected(failure_of(::GetLastError()));
+    if (!async_.wait(deadline_))
+        return std::unexpected(failure_of(ERROR_WINHTTP_TIMEOUT));
+    const auto& done = async_.completion();
+    if (done.error)
+        return std::unexpected(
+            WinHttpFailure{.code = done.error, .secure_flags = async_.secure_flags()});
+    return done.size;
+}
+
+std::expected<std::wstring, WinHttpFailure> Run::raw_head() {
+    DWORD bytes = 0;
+    ::WinHttpQueryHeaders(async_.handle(), WINHTTP_QUERY_RAW_HEADERS_CRLF,
+                          WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
+                          WINHTTP_NO_HEADER_INDEX);
+    std::wstring raw(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = DWORD(raw.size() * sizeof(wchar_t));
+    if (!::WinHttpQueryHeaders(async_.handle(), WINHTTP_QUERY_RAW_HEADERS_CRLF,
+                               WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &bytes,
+                               WINHTTP_NO_HEADER_INDEX))
+        return std::unexpected(failure_of(::GetLastError()));
+    raw.resize(bytes / sizeof(wchar_t));
+    return raw;
+}
+
+// WinHTTP knows the version it spoke; its head may name it otherwise.
+Protocol protocol_used(HINTERNET h, Protocol from_head) {
+    DWORD used = 0;
+    DWORD size = sizeof used;
+    if (::WinHttpQueryOption(h, WINHTTP_OPTION_HTTP_PROTOCOL_USED, &used, &size) &&
+        (used & WINHTTP_PROTOCOL_FLAG_HTTP2))
+        return Protocol::Http2;
+    return from_head;
+}
+
+// A head that cannot be read has no status to report either; what follows it on the
+// connection could be read as the next answer. Interim answers are WinHTTP's to pass over.
+std::expected<Head, WinHttpFailure> Run::final_head() {
+    if (auto received = finish(::WinHttpReceiveResponse(async_.handle(), nullptr)); !received)
+        return std::unexpected(std::move(received).error());
+    auto raw = raw_head();
+    if (!raw)
+        return std::unexpected(std::move(raw).error());
+    auto head = read_head(narrow(*raw));
+    if (!head)
+        return std::unexpected(known(std::move(head).error()));
+    return *head;
+}
+
+std::expected<void, WinHttpFailure> Run::take(std::string_view piece) {
+    if (received_ + piece.size() > request_.max_response_body)
+        return std::unexpected(known(error::Error{std::string(too_big), {}}));
+    received_ += piece.size();
+    if (!first_piece_seen_) {
+        first_piece_seen_ = true;
+        if (request_.check_first_piece) {
+            auto drop = request_.check_first_piece(piece);
+            if (!drop)
+                return std::unexpected(known(std::move(drop).error()));
+            piece.remove_prefix(std::min(*drop, piece.size()));
+        }
+    }
+    if (!request_.body_sink) {
+        response_.body.append(piece);
+        return {};
+    }
+    if (auto taken = request_.body_sink->take(piece); !taken)
+        return std::unexpected(known(std::move(taken).error()));
+    return {};
+}
+
+std::expected<void, WinHttpFailure> Run::read_body(const Head& head) {
+    if (head.length && *head.length > request_.max_response_body)
+        return std::unexpected(known(error::Error{std::string(too_big), {}}));
+    if (head.length && *head.length > 0) {
+        if (request_.body_sink)
+            request_.body_sink->announced(std::size_t(*head.length));
+        else
+            response_.body.reserve(std::size_t(*head.length));
+    }
+    HINTERNET h = async_.handle();
+    while (true) {
+        auto available = finish(::WinHttpQueryDataAvailable(h, nullptr));
+        if (!available)
+            return std::unexpected(std::move(available).error());
+        if (*available == 0)
+            break;
+        auto read = finish(async_.read(std::min(*available, piece_size)));
+        if (!read)
+            return std::unexpected(std::move(read).error());
+        if (*read == 0)
+            break;
+        if (auto taken = take({async_.buffer().data(), *read}); !taken)
+            return taken;
+    }
+    // A body cut short by the end of the connection is no answer, even where WinHTTP lets
+    // it pass.
+    if (head.length && received_ < *head.length)
+        return std::unexpected(failure_of(ERROR_WINHTTP_CONNECTION_ERROR));
+    return {};
+}
+
+Outcome Run::go(HINTERNET connection) {
+    auto fail = [](WinHttpFailure f, bool spoiled = false) {
+        return Outcome{std::unexpected(std::move(f)), spoiled};
+    };
+    if (auto opened = open(connection); !opened)
+        return fail(std::move(opened).error());
+    if (auto sent = finish(async_.send(header_block(request_.headers))); !sent)
+        return fail(std::move(sent).error());
+    auto head = final_head();
+    if (!head) {
+        bool unreadable = head.error().error.has_value();
+        return fail(std::move(head).error(), unreadable);
+    }
+    response_.status = head->status;
+    response_.protocol = protocol_used(async_.handle(), head->protocol);
+    if (head->status < 200 || head->status > 299)
+        return Outcome{std::move(response_), !connection_reusable_after(head->status)};
+    if (auto read = read_body(*head); !read)
+        return fail(std::move(read).error());
+    return Outcome{std::move(response_)};
+}
+
+} // namespace
+
+Outcome exchange(void* connection, Request& request) {
+    auto deadline = Clock::now() + request.time_limit;
+    Outcome outcome = Run(request, deadline).go(static_cast<HINTERNET>(connection));
+    if (outcome.result)
+        return outcome;
+    // What WinHTTP does not say, Winsock can: only the time left is spent on finding it.
+    auto& failure = outcome.result.error();
+    const Target& target = request.target;
+    if (failure.code == ERROR_WINHTTP_NAME_NOT_RESOLVED)
+        failure.os_error = resolve_error(target.host);
+    else if (failure.code == ERROR_WINHTTP_CANNOT_CONNECT)
+        failure.os_error = connect_error(target.host, target.port, deadline);
+    return outcome;
+}
+
+} // namespace http::winhttp

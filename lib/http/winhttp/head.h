@@ -1,0 +1,27 @@
+#pragma once
+
+#include "error/error.h"
+#include "http/exchange.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace http::winhttp {
+
+// What the head of the final response says about the exchange.
+struct Head {
+    long status = 0;
+    Protocol protocol = Protocol::Other;
+    std::optional<std::uint64_t> length; // the announced length of the body
+};
+
+// Reads the head as WinHTTP hands it over: the status line, then the header lines, each
+// ended by CRLF. A head whose body is framed ambiguously is refused (http::Framing).
+error::Result<Head> read_head(std::string_view raw);
+
+// Whether the connection can carry another exchange after an answer with this status.
+// Nothing here asks to switch protocols, so after a 101 the connection speaks something else.
+bool connection_reusable_after(long status);
+
+} // namespace http::winhttp

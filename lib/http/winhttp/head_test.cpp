@@ -1,0 +1,72 @@
+#include "http/winhttp/head.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using http::Protocol;
+
+TEST(Head, StatusProtocolAndLength) {
+    struct Case {
+        std::string_view raw;
+        long status;
+        Protocol protocol;
+        std::optional<std::uint64_t> length;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 12\r\nContent-Type: application/json\r\n\r\n", 200,
+         Protocol::Http1_1, 12},
+        {"HTTP/1.1 204 No Content\r\n\r\n", 204, Protocol::Http1_1, std::nullopt},
+        {"HTTP/2 200\r\ncontent-length: 0\r\n\r\n", 200, Protocol::Http2, 0},
+        {"HTTP/2.0 301 \r\nlocation: /\r\n\r\n", 301, Protocol::Http2, std::nullopt},
+        {"HTTP/1.0 500 Oops\r\nTransfer-Encoding: chunked\r\n\r\n", 500, Protocol::Other,
+         std::nullopt},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", 200,
+         Protocol::Http1_1, 5},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5", 200, Protocol::Http1_1, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        auto head = http::winhttp::read_head(c.raw);
+        ASSERT_TRUE(head) << head.error().causes.at(0);
+        EXPECT_EQ(head->status, c.status);
+        EXPECT_EQ(head->protocol, c.protocol);
+        EXPECT_EQ(head->length, c.length);
+    }
+}
+
+TEST(Head, AmbiguousOrBrokenHeadIsRefused) {
+    struct Case {
+        std::string_view raw;
+        std::string_view cause;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n",
+         "conflicting Content-Length headers"},
+        // A rejected status is no excuse: the connection is as unreadable.
+        {"HTTP/1.1 500 Error\r\nContent-Length: 7\r\nContent-Length: 0\r\n\r\n",
+         "conflicting Content-Length headers"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0x10\r\n\r\n", "invalid Content-Length header"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n",
+         "Content-Length together with Transfer-Encoding"},
+        {"HTTP/1.1 200 OK\r\nContent-Le\r\n\r\n", "invalid header line"},
+        {"HTTP/1.1 2000 OK\r\n\r\n", "invalid status line"},
+        {"HTTP/1.1\r\n\r\n", "invalid status line"},
+        {"", "invalid status line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        auto head = http::winhttp::read_head(c.raw);
+        ASSERT_FALSE(head);
+        EXPECT_EQ(head.error(),
+                  (error::Error{"client error (SendRequest)", {std::string(c.cause)}}));
+    }
+}
+
+TEST(Head, OnlySwitchingProtocolsSpoilsTheConnection) {
+    EXPECT_FALSE(http::winhttp::connection_reusable_after(101));
+    for (long status : {200, 204, 301, 404, 500})
+        EXPECT_TRUE(http::winhttp::connection_reusable_after(status)) << status;
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace http::winhttp {
+
+// A server on 127.0.0.1 for the backend's tests, in the test's own process (the Linux-side
+// peers cannot serve a program under Wine from its own tests). Each request on a connection
+// gets the next reply of the script, the last one repeated; it stops on destruction.
+class LoopbackPeer {
+public:
+    struct Reply {
+        std::string bytes = {}; // the whole response, as it goes on the wire
+        bool close = false;     // the connection ends after it
+        bool silent = false;    // nothing is sent; the connection is held open
+    };
+    struct Request {
+        std::string head; // request line and header lines, the empty line included
+        std::string body;
+        std::size_t connection = 0; // counted from 1
+    };
+
+    explicit LoopbackPeer(std::vector<Reply> script);
+    ~LoopbackPeer();
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::vector<Request> requests() const;
+    std::size_t connections() const;
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_;
+    std::uint16_t port_ = 0;
+    std::thread acceptor_;
+};
+
+// A reply of status 200 with this body and its length.
+LoopbackPeer::Reply ok(std::string body);
+
+} // namespace http::winhttp

@@ -1,0 +1,265 @@
+#include "http/runtime.h"
+
+#include "console/console.h"
+#include "http/winhttp/loopback_peer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using error::Error;
+using http::winhttp::LoopbackPeer;
+using http::winhttp::ok;
+using testing::ElementsAre;
+
+constexpr std::size_t mib10 = 10 * 1024 * 1024;
+
+http::Request request_to(std::uint16_t port, std::string body = "{}") {
+    http::Request request;
+    request.target = {.tls = false, .host = "127.0.0.1", .port = port, .path_and_query = "/"};
+    request.headers = {"content-type: application/json", "accept: application/json"};
+    request.body = std::move(body);
+    request.max_response_body = mib10;
+    request.time_limit = 10s;
+    request.idle_limit = 90s;
+    return request;
+}
+
+bool under_wine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+// The header lines of a request head, without the request line.
+std::vector<std::string> header_lines(const std::string& head) {
+    std::vector<std::string> lines;
+    std::size_t at = head.find("\r\n") + 2;
+    for (std::size_t end; (end = head.find("\r\n", at)) != std::string::npos && end > at;
+         at = end + 2)
+        lines.push_back(head.substr(at, end - at));
+    return lines;
+}
+
+class Exchange : public testing::Test {
+protected:
+    error::Result<http::Response> post(http::Request request) {
+        return runtime->post(std::move(request));
+    }
+    void expect_failure(const error::Result<http::Response>& got, const Error& expected) {
+        ASSERT_FALSE(got) << "status " << got->status << " body " << got->body.substr(0, 100);
+        EXPECT_EQ(got.error(), expected);
+    }
+
+    std::unique_ptr<http::Runtime> runtime = std::move(http::Runtime::create({})).value();
+};
+
+TEST_F(Exchange, SendsTheGivenHeadersInOrderAndNothingOfItsOwnButTheFraming) {
+    LoopbackPeer peer({ok("[1]")});
+    auto request = request_to(peer.port(), R"({"id":5})");
+    request.target.path_and_query = "/p%41th?x=%7B1%7D&y";
+    request.headers.push_back("authorization: Basic dTpw");
+    auto got = post(request);
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "[1]");
+    EXPECT_EQ(got->protocol, http::Protocol::Http1_1);
+
+    auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].head.starts_with("POST /p%41th?x=%7B1%7D&y HTTP/1.1\r\n"))
+        << requests[0].head;
+    EXPECT_EQ(requests[0].body, R"({"id":5})");
+    std::vector<std::string> ours, framing;
+    for (auto& line : header_lines(requests[0].head))
+        (line.starts_with("content-type") || line.starts_with("accept") ||
+                 line.starts_with("authorization")
+             ? ours
+             : framing)
+            .push_back(line);
+    EXPECT_THAT(ours, ElementsAre("content-type: application/json", "accept: application/json",
+                                  "authorization: Basic dTpw"));
+    // WinHTTP's own Connection header only restates HTTP/1.1's keep-alive.
+    EXPECT_THAT(framing,
+                testing::UnorderedElementsAre("Host: 127.0.0.1:" + std::to_string(peer.port()),
+                                              "Content-Length: 8", "Connection: Keep-Alive"));
+}
+
+TEST_F(Exchange, KeepsTheConnectionForLaterExchanges) {
+    LoopbackPeer peer({ok("[1]")});
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(post(request_to(peer.port())));
+    EXPECT_EQ(peer.connections(), 1u);
+    EXPECT_EQ(peer.requests().size(), 3u);
+}
+
+TEST_F(Exchange, RejectedStatusComesBackWithoutItsBodyAndIsNotFollowed) {
+    LoopbackPeer peer({
+        {"HTTP/1.1 301 Moved Permanently\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n"},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 20971520\r\n\r\n"},
+    });
+    auto moved = post(request_to(peer.port()));
+    ASSERT_TRUE(moved) << moved.error().message;
+    EXPECT_EQ(moved->status, 301);
+    EXPECT_EQ(moved->body, "");
+    auto failed = post(request_to(peer.port()));
+    ASSERT_TRUE(failed) << failed.error().message;
+    EXPECT_EQ(failed->status, 500);
+    EXPECT_EQ(peer.requests().size(), 2u) << "the redirection was not followed";
+}
+
+TEST_F(Exchange, BodiesAboveTheLimitAreRefused) {
+    const Error too_big{"The HTTP message was too big", {}};
+    // Announced one byte too many, and then nothing: only the announcement can end it in time.
+    LoopbackPeer announced({{"HTTP/1.1 200 OK\r\nContent-Length: 10485761\r\n\r\n"}});
+    auto begin = std::chrono::steady_clock::now();
+    expect_failure(post(request_to(announced.port())), too_big);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+
+    std::string chunk(1000, ' ');
+    LoopbackPeer chunked({{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + chunk +
+                           "\r\n0\r\n\r\n"}});
+    auto request = request_to(chunked.port());
+    request.max_response_body = 999;
+    expect_failure(post(request), too_big);
+    request.max_response_body = 1000;
+    auto exact = post(request);
+    ASSERT_TRUE(exact) << exact.error().message;
+    EXPECT_EQ(exact->body, chunk);
+}
+
+TEST_F(Exchange, BodyOfExactlyTheLimitIsRead) {
+    std::string body(mib10, ' ');
+    body.front() = '[';
+    body.back() = ']';
+    LoopbackPeer peer({ok(body)});
+    auto got = post(request_to(peer.port()));
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->body.size(), mib10);
+}
+
+TEST_F(Exchange, FirstPieceCheckDropsItsBytesAndCanEndTheExchange) {
+    LoopbackPeer peer({ok("  \n[1, 2]"), ok("nope")});
+    auto request = request_to(peer.port());
+    request.check_first_piece = [](std::string_view piece) -> error::Result<std::size_t> {
+        if (piece.find('[') == std::string_view::npos)
+            return error::fail("first piece: \"" + std::string(piece) + "\"");
+        return piece.find('[');
+    };
+    auto whole = post(request);
+    ASSERT_TRUE(whole) << whole.error().message;
+    EXPECT_EQ(whole->body, "[1, 2]");
+    expect_failure(post(request), {"first piece: \"nope\"", {}});
+}
+
+TEST_F(Exchange, BodySinkHearsTheLengthAndTakesThePieces) {
+    struct Sink : http::BodySink {
+        void announced(std::size_t length) override { this->length = length; }
+        error::Result<void> take(std::string_view piece) override {
+            taken += piece;
+            return {};
+        }
+        std::size_t length = 0;
+        std::string taken;
+    } sink;
+    LoopbackPeer peer({ok("[1, 2, 3]")});
+    auto request = request_to(peer.port());
+    request.body_sink = &sink;
+    auto got = post(request);
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->body, "");
+    EXPECT_EQ(sink.length, 9u);
+    EXPECT_EQ(sink.taken, "[1, 2, 3]");
+}
+
+TEST_F(Exchange, BodyCutShortIsALostConnection) {
+    LoopbackPeer peer({{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"result\"", true}});
+    expect_failure(post(request_to(peer.port())),
+                   {"client error (SendRequest)", {"connection closed before message completed"}});
+}
+
+TEST_F(Exchange, ChunkedBodyCutShortIsALostConnection) {
+    if (under_wine())
+        GTEST_SKIP() << "Wine's WinHTTP ends a chunked body cut short as if it were complete";
+    LoopbackPeer peer(
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n{\"a\"", true}});
+    expect_failure(post(request_to(peer.port())),
+                   {"client error (SendRequest)", {"connection closed before message completed"}});
+}
+
+TEST_F(Exchange, InterimAnswersArePassedOver) {
+    if (under_wine())
+        GTEST_SKIP() << "Wine's WinHTTP fails on 100 Continue and gives 103 as the final answer";
+    LoopbackPeer peer({{"HTTP/1.1 100 Continue\r\n\r\n"
+                        "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n"
+                        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"}});
+    auto got = post(request_to(peer.port()));
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "{}");
+}
+
+TEST_F(Exchange, AmbiguousFramingFailsAndDropsTheConnection) {
+    LoopbackPeer peer(
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello!"}, ok("[1]")});
+    expect_failure(post(request_to(peer.port())),
+                   {"client error (SendRequest)", {"conflicting Content-Length headers"}});
+    ASSERT_TRUE(post(request_to(peer.port())));
+    EXPECT_EQ(peer.connections(), 2u);
+}
+
+TEST_F(Exchange, NothingListening) {
+    std::uint16_t port;
+    {
+        LoopbackPeer closed({ok("")});
+        port = closed.port();
+    }
+    expect_failure(post(request_to(port)),
+                   {"client error (Connect)",
+                    {"tcp connect error", console::system_error_text(WSAECONNREFUSED)}});
+}
+
+TEST_F(Exchange, HostNameWithoutAddress) {
+    auto request = request_to(9944);
+    // The resolver refuses a label longer than 63 characters without asking a name server.
+    request.target.host = std::string(64, 'a') + ".invalid";
+    expect_failure(post(request), {"client error (Connect)",
+                                   {"dns error", console::system_error_text(WSAHOST_NOT_FOUND)}});
+}
+
+TEST_F(Exchange, SilentServerRunsIntoTheTimeLimit) {
+    LoopbackPeer peer({LoopbackPeer::Reply{.silent = true}});
+    auto request = request_to(peer.port());
+    request.time_limit = 1s;
+    auto begin = std::chrono::steady_clock::now();
+    expect_failure(post(request), {"Request timeout", {}});
+    auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 5s);
+}
+
+TEST_F(Exchange, IdleDeadlineFollowsTheLastExchange) {
+    LoopbackPeer peer({ok("[1]")});
+    EXPECT_EQ(runtime->idle_deadline(), std::nullopt) << "nothing pooled yet";
+    ASSERT_TRUE(post(request_to(peer.port())));
+    auto deadline = runtime->idle_deadline();
+    ASSERT_TRUE(deadline);
+    EXPECT_GT(*deadline, http::Runtime::Clock::now() + 89s);
+    runtime->drop_idle_connections();
+    EXPECT_EQ(runtime->idle_deadline(), deadline) << "not due yet";
+
+    auto request = request_to(peer.port());
+    request.idle_limit = 0s;
+    ASSERT_TRUE(post(request));
+    runtime->drop_idle_connections();
+    EXPECT_EQ(runtime->idle_deadline(), std::nullopt);
+    ASSERT_TRUE(post(request_to(peer.port())));
+    if (under_wine())
+        GTEST_SKIP() << "Wine's WinHTTP pools connections for the whole process, not per session: "
+                        "closing the session leaves them to Wine's own 30 s limit";
+    EXPECT_EQ(peer.connections(), 2u) << "the dropped connection was not used again";
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "http/winhttp/winhttp_failure.h"
+
+#include "console/console.h"
+#include "http/failures.h"
+#include "http/winhttp/wide.h"
+
+#include <algorithm>
+#include <string_view>
+#include <windows.h>
+#include <winhttp.h>
+
+namespace http::winhttp {
+namespace {
+
+enum class Row { TcpConnect, Dns, Tls, ConnectionLost, Timeout, Other };
+
+struct CodeRow {
+    DWORD code;
+    Row row;
+    // For when Windows has no text of its own for the code.
+    std::string_view text;
+};
+
+constexpr CodeRow rows[] = {
+    {ERROR_WINHTTP_CANNOT_CONNECT, Row::TcpConnect,
+     "A connection with the server could not be established"},
+    {ERROR_WINHTTP_NAME_NOT_RESOLVED, Row::Dns, "The server name or address could not be resolved"},
+    {ERROR_WINHTTP_SECURE_FAILURE, Row::Tls, "A security error occurred"},
+    {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, Row::Tls,
+     "An error occurred in the secure channel support"},
+    {ERROR_WINHTTP_SECURE_INVALID_CA, Row::Tls,
+     "The certificate was issued by an authority that is not trusted"},
+    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, Row::Tls, "The certificate does not name the host"},
+    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, Row::Tls,
+     "The certificate has expired or is not yet valid"},
+    {ERROR_WINHTTP_SECURE_INVALID_CERT, Row::Tls, "The certificate is invalid"},
+    {ERROR_WINHTTP_SECURE_CERT_REVOKED, Row::Tls, "The certificate has been revoked"},
+    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, Row::Tls,
+     "The revocation of the certificate could not be checked"},
+    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, Row::Tls, "The certificate is not meant for this use"},
+    {ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED, Row::Tls, "The server asks for a client certificate"},
+    {ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY, Row::Tls,
+     "The client certificate has no private key"},
+    {ERROR_WINHTTP_CLIENT_CERT_NO_ACCESS_PRIVATE_KEY, Row::Tls,
+     "The client certificate's private key cannot be used"},
+    {ERROR_WINHTTP_CONNECTION_ERROR, Row::ConnectionLost,
+     "The connection with the server was terminated abnormally"},
+    {ERROR_WINHTTP_TIMEOUT, Row::Timeout, "The operation timed out"},
+    {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, Row::Other, "The server response could not be parsed"},
+    {ERROR_WINHTTP_HEADER_SIZE_OVERFLOW, Row::Other, "The server's header was too large"},
+    {ERROR_WINHTTP_CHUNKED_ENCODING_HEADER_SIZE_OVERFLOW, Row::Other,
+     "A chunk's header was too large"},
+    {ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW, Row::Other,
+     "The previous response was too large to skip"},
+    {ERROR_WINHTTP_OPERATION_CANCELLED, Row::Other, "The operation was canceled"},
+    {ERROR_WINHTTP_OUT_OF_HANDLES, Row::Other, "No more handles could be made"},
+    {ERROR_WINHTTP_INTERNAL_ERROR, Row::Other, "An internal error occurred in WinHTTP"},
+    {ERROR_WINHTTP_INVALID_URL, Row::Other, "The URL is invalid"},
+    {ERROR_WINHTTP_UNRECOGNIZED_SCHEME, Row::Other, "The URL's scheme is not supported"},
+    {ERROR_WINHTTP_INVALID_OPTION, Row::Other, "An invalid option was requested"},
+    {ERROR_WINHTTP_OPTION_NOT_SETTABLE, Row::Other, "The option cannot be set"},
+    {ERROR_WINHTTP_SHUTDOWN, Row::Other, "WinHTTP has been shut down"},
+    {ERROR_WINHTTP_INCORRECT_HANDLE_TYPE, Row::Other,
+     "The handle is of the wrong type for this operation"},
+    {ERROR_WINHTTP_INCORRECT_HANDLE_STATE, Row::Other,
+     "The handle is in the wrong state for this operation"},
+    {ERROR_WINHTTP_RESEND_REQUEST, Row::Other, "The request must be sent again"},
+    {ERROR_WINHTTP_REDIRECT_FAILED, Row::Other, "The redirection failed"},
+    {ERROR_WINHTTP_HEADER_NOT_FOUND, Row::Other, "The header was not found"},
+    {ERROR_WINHTTP_HTTP_PROTOCOL_MISMATCH, Row::Other,
+     "The server does not speak the HTTP version required"},
+};
+
+// The TLS failure's details, from the notice that comes before it.
+struct FlagText {
+    DWORD flag;
+    std::string_view text;
+};
+
+constexpr FlagText flag_texts[] = {
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA,
+     "the certificate was issued by an unknown or untrusted authority"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "the certificate does not name the host"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID,
+     "the certificate has expired or is not yet valid"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "the certificate is invalid"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "the certificate has been revoked"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED,
+     "the certificate's revocation could not be checked"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "the certificate is not meant for a server"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR, "the secure channel reported an error"},
+};
+
+const CodeRow* row_of(DWORD code) {
+    auto found = std::find_if(std::begin(rows), std::end(rows),
+                              [&](const CodeRow& r) { return r.code == code; });
+    return found == std::end(rows) ? nullptr : found;
+}
+
+// The range that WinHTTP shares with the older WinINet; system errors lie outside it.
+bool winhttp_code(DWORD code) {
+    return code >= WINHTTP_ERROR_BASE && code < WINHTTP_ERROR_BASE + 1000;
+}
+
+// WinHTTP's texts are in its own module's message table (which Wine's lacks).
+std::string windows_text(DWORD code) {
+    wchar_t* text = nullptr;
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    ::GetModuleHandleW(L"winhttp.dll"), code, 0,
+                                    reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring_view found(text ? text : L"", length);
+    while (!found.empty() &&
+           (found.back() == L'\n' || found.back() == L'\r' || found.back() == L' '))
+        found.remove_suffix(1);
+    std::string utf8 = narrow(found);
+    ::LocalFree(text);
+    return utf8;
+}
+
+std::string winhttp_text(DWORD code) {
+    if (std::string text = windows_text(code); !text.empty())
+        return text;
+    if (const CodeRow* row = row_of(code))
+        return std::string(row->text);
+    return "WinHTTP error " + std::to_string(code);
+}
+
+error::Error tls_failure(const WinHttpFailure& failure) {
+    error::Error e = failures::tls(winhttp_text(failure.code));
+    for (const auto& [flag, text] : flag_texts)
+        if (failure.secure_flags & flag)
+            e.causes.emplace_back(text);
+    return e;
+}
+
+// The socket's or the resolver's own account, when trying again found one.
+std::string os_text_or_own(const WinHttpFailure& failure) {
+    return failure.os_error ? console::system_error_text(failure.os_error)
+                            : error_text(failure.code);
+}
+
+} // namespace
+
+std::string error_text(std::uint32_t code) {
+    return winhttp_code(code) ? winhttp_text(code) : console::system_error_text(int(code));
+}
+
+error::Error describe(const WinHttpFailure& failure) {
+    if (failure.error)
+        return *failure.error;
+    const CodeRow* row = row_of(failure.code);
+    switch (row ? row->row : Row::Other) {
+    case Row::TcpConnect:
+        return failures::tcp_connect(os_text_or_own(failure));
+    case Row::Dns:
+        return failures::dns(os_text_or_own(failure));
+    case Row::Tls:
+        return tls_failure(failure);
+    case Row::ConnectionLost:
+        return failures::connection_lost();
+    case Row::Timeout:
+        return failures::timeout();
+    case Row::Other:
+        break;
+    }
+    return failures::send_request(error_text(failure.code));
+}
+
+} // namespace http::winhttp
