@@ -135,7 +135,10 @@ TEST_F(Exchange, BodyOfExactlyTheLimitIsRead) {
     body.front() = '[';
     body.back() = ']';
     LoopbackPeer peer({ok(body)});
-    auto got = post(request_to(peer.port()));
+    http::Request request = request_to(peer.port());
+    // Wine's loopback sockets move 10 MiB slowly on a loaded machine.
+    request.time_limit = 60s;
+    auto got = post(request);
     ASSERT_TRUE(got) << got.error().message;
     EXPECT_EQ(got->body.size(), mib10);
 }
