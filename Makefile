@@ -1,5 +1,6 @@
 # The short commands: `make demo` runs the program against a daemon stand-in,
-# `make check` builds both test configurations, runs every test, and fuzzes each reader briefly.
+# `make check` builds both test configurations and the Windows program, runs every test (the
+# Windows ones under Wine), and fuzzes each reader briefly.
 .PHONY: deps demo check build package bench fuzz fuzz-smoke format clean
 
 # Each target installs what it needs and no more (scripts/install-deps.sh names the purposes).
@@ -14,11 +15,16 @@ build:
 demo: build
 	./scripts/demo.sh build/dev
 
+# The Windows program too: its unit tests and the end-to-end tests (label `windows`) under Wine.
 check:
 	./scripts/install-deps.sh check
-	cmake --preset dev >/dev/null
+	cmake --preset dev -DTRELK_WINDOWS_BUILD=$(CURDIR)/build/windows >/dev/null
 	cmake --build --preset dev
-	ctest --preset dev
+	ctest --preset dev -LE windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows
+	ctest --preset windows
+	ctest --preset dev -L windows
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan

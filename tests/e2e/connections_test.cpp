@@ -21,9 +21,11 @@ struct PausingShell {
     PausingShell(const std::string& url, std::string script) {
         thread = std::thread([this, url, script = std::move(script)] {
             finished = pty_harness::run_piped(
-                {"/bin/sh", "-c", "{ " + script + "; } | \"$0\" --url \"$1\"",
-                 TRELK_CONTROLLER_SHORT_LIMIT_PATH, url},
-                pty_harness::environment({}), "", 20s);
+                {"/bin/sh", "-c",
+                 "{ " + script + "; } | " + program_command_line(Program::ShortLimit) +
+                     " --url \"$1\"",
+                 "sh", url},
+                program_environment(), "", 20s);
         });
     }
     ~PausingShell() { thread.join(); }

@@ -48,6 +48,11 @@ std::string send_failure(std::string_view cause) {
     return failed + "client error (SendRequest)\n\nCaused by:\n    " + std::string(cause) + "\n";
 }
 
+// WinHTTP's 12152, in the program's words, as Wine has none of its own.
+std::string unparsable_response() {
+    return send_failure("The server response could not be parsed");
+}
+
 const std::string peer_id_lines =
     "Peer IDs are used to identify peers within the P2P network.\n"
     "They are effectively the hash of your public key and are used for end-to-end encryption of "
@@ -73,7 +78,7 @@ struct Row {
     peer::Step first; // the reply to the first request
     std::string command;
     std::string out; // standard output of the one command
-    std::string err; // its standard error; empty for a reply that is read normally
+    PerPlatform err; // its standard error; empty for a reply that is read normally
     Program program = Program::Normal;
 };
 
@@ -100,8 +105,9 @@ std::vector<Row> rows() {
         {"Content-Length shorter than the body",
          peer::with(peer::raw(head(content_type + "Content-Length: 20\r\n") + good)),
          "active-connections", "", parse_error("EOF while parsing a string at line 1 column 20")},
+        // Wine's WinHTTP calls a connection closed before any answer a response it cannot parse.
         {"closed without an answer", peer::with(peer::close()), "active-connections", "",
-         lost_connection()},
+         {lost_connection(), unparsable_response()}},
         {"a close-delimited HTTP/1.0 body",
          peer::with(peer::raw("HTTP/1.0 200 OK\r\n" + content_type + "\r\n" + good, true)),
          "active-connections", peers, ""},
@@ -152,9 +158,11 @@ std::vector<Row> rows() {
          peer::with(peer::raw(head("X-Flood: " + std::string(1 << 20, 'f') + "\r\n"))),
          "active-connections", "", send_failure("Out of memory")},
         {"a garbage status line", peer::with(peer::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n")),
-         "active-connections", "", send_failure("Received HTTP/0.9 when not allowed")},
+         "active-connections", "",
+         {send_failure("Received HTTP/0.9 when not allowed"), unparsable_response()}},
         {"a status line without a number", peer::with(peer::raw("HTTP/1.1 OK\r\n\r\n" + good)),
-         "active-connections", "", send_failure("Unsupported HTTP version in response")},
+         "active-connections", "",
+         {send_failure("Unsupported HTTP version in response"), unparsable_response()}},
         {"another request's identifier", peer::with(peer::result("1", good_result)),
          "active-connections", "", failed + "request ID=1 is not a pending call\n"},
         {"the identifier as a string", peer::with(peer::result("\"0\"", good_result)),
@@ -181,9 +189,10 @@ void record(const Row& row, const Measured& run) {
 // One command against `url`: what each stream got, the status, the time and the memory.
 void expect_one_command(const Row& row, const std::string& url) {
     Measured run = run_controller(row.program, {"--url", url, row.command});
+    const std::string err = per_platform(row.err);
     EXPECT_EQ(run.outcome.out, row.out);
-    EXPECT_EQ(run.outcome.err, row.err);
-    EXPECT_EQ(run.outcome.status, row.err.empty() ? 0 : 1);
+    EXPECT_EQ(run.outcome.err, err);
+    EXPECT_EQ(run.outcome.status, err.empty() ? 0 : 1);
     expect_no_secret(run.outcome);
     expect_in_time(run, row.program);
     expect_within_memory_cap(run);
@@ -195,7 +204,7 @@ void expect_shell_goes_on(const Row& row, const std::string& url) {
     Measured run =
         run_controller(row.program, {"--url", url}, row.command + "\nactive-connections\n");
     EXPECT_EQ(run.outcome.out, greeting + row.out + peers + "^D\n");
-    EXPECT_EQ(run.outcome.err, row.err);
+    EXPECT_EQ(run.outcome.err, per_platform(row.err));
     EXPECT_EQ(run.outcome.status, 0);
     expect_no_secret(run.outcome);
     expect_in_time(run, row.program);
@@ -388,12 +397,14 @@ TEST(HostileDaemon, AmbiguousFramingAndSwitchingProtocols) {
 // A host that the URL Standard allows and libcurl's own URL parser refuses is looked up as it
 // is, and reached under its own name where it resolves.
 TEST(HostileDaemon, HostThatLibcurlRefuses) {
-    // The resolver refuses a label longer than 63 characters without asking a name server.
+    // The resolver refuses a label longer than 63 characters without asking a name server;
+    // Windows words its refusal in its own text, with its number.
     expect_output(
         controller({"--url", "http://a!b" + std::string(64, 'a') + ".invalid:9944/", "peer-id"}),
         "",
-        failed + "client error (Connect)\n\nCaused by:\n    0: dns error\n"
-                 "    1: Name or service not known\n",
+        failed + "client error (Connect)\n\nCaused by:\n    0: dns error\n    1: " +
+            per_platform({"Name or service not known", "Host not found. (os error 11001)"}) +
+            "\n",
         1);
 
     Daemon daemon = Daemon::answering(good_result);

@@ -12,11 +12,6 @@
 
 namespace e2e {
 
-enum class Program {
-    Normal,
-    ShortLimit, // the same program with a two-second call limit and a one-second idle limit
-};
-
 struct Measured {
     ProgramRun outcome;
     long peak_kib = -1; // the process's peak resident set, in KiB
@@ -26,7 +21,7 @@ struct Measured {
 // The program's memory cap; a sanitizer's shadow memory and quarantine do not count.
 inline constexpr long memory_cap_kib = 64 * 1024;
 
-// The built program with `args` and `input` on its standard input, its peak memory
+// The program under test with `args` and `input` on its standard input, its peak memory
 // measured by the time program.
 inline Measured run_controller(Program program, std::vector<std::string> args,
                                std::string_view input = "") {
@@ -34,14 +29,14 @@ inline Measured run_controller(Program program, std::vector<std::string> args,
     int fd = ::mkstemp(figure);
     if (fd >= 0)
         ::close(fd);
-    const char* path =
-        program == Program::Normal ? TRELK_CONTROLLER_PATH : TRELK_CONTROLLER_SHORT_LIMIT_PATH;
-    std::vector<std::string> argv = {"/usr/bin/time", "-f", "%M", "-o", figure, path};
+    std::vector<std::string> argv = {"/usr/bin/time", "-f", "%M", "-o", figure};
+    std::vector<std::string> command = program_command(program);
+    argv.insert(argv.end(), command.begin(), command.end());
     argv.insert(argv.end(), args.begin(), args.end());
     Measured run;
     auto started = std::chrono::steady_clock::now();
     auto finished =
-        pty_harness::run_piped(argv, pty_harness::environment({}), input, std::chrono::seconds(20));
+        pty_harness::run_piped(argv, program_environment(), input, std::chrono::seconds(20));
     run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
     if (!finished)

@@ -11,6 +11,11 @@ namespace {
 
 using namespace e2e;
 
+// The usage line names the program by its file name, which has its extension on Windows.
+std::string usage_name() {
+    return per_platform({"trelk-controller", "trelk-controller.exe"});
+}
+
 TEST(OneShot, EveryCommandAgainstTheStandInSamples) {
     Daemon daemon = Daemon::samples();
     struct Case {
@@ -121,9 +126,12 @@ TEST(OneShot, DaemonDown) {
         Daemon gone = Daemon::answering("null");
         url = gone.url();
     }
+    // The system's text for the socket's error, with its number.
+    const std::string refused = per_platform({"Connection refused (os error 111)",
+                                              "Connection refused. (os error 10061)"});
     expect_output(controller({"--url", url, "check-connection"}), "",
                   "Command failed with error: client error (Connect)\n\nCaused by:\n"
-                  "    0: tcp connect error\n    1: Connection refused (os error 111)\n",
+                  "    0: tcp connect error\n    1: " + refused + "\n",
                   1);
 }
 
@@ -149,18 +157,18 @@ TEST(OneShot, RefusedUrlsEndBeforeAnyCommandRuns) {
 
 TEST(OneShot, GrammarErrorsAndHelp) {
     ProgramRun help = controller({"--help"});
-    EXPECT_TRUE(help.out.starts_with("Control tool for TRELK daemon\n\nUsage: trelk-controller "));
+    EXPECT_TRUE(help.out.starts_with("Control tool for TRELK daemon\n\nUsage: " + usage_name() + " "));
     EXPECT_EQ(help.status, 0);
     expect_output(controller({"peer-i"}), "",
                   "error: unrecognized subcommand 'peer-i'\n\n"
                   "  tip: a similar subcommand exists: 'peer-id'\n\n"
-                  "Usage: trelk-controller [OPTIONS] [COMMAND]\n\n"
+                  "Usage: " + usage_name() + " [OPTIONS] [COMMAND]\n\n"
                   "For more information, try '--help'.\n",
                   2);
 }
 
 TEST(OneShot, HelpNamesTheFirstUnknownWord) {
-    const std::string usage = "Usage: trelk-controller [OPTIONS] [COMMAND]\n\n"
+    const std::string usage = "Usage: " + usage_name() + " [OPTIONS] [COMMAND]\n\n"
                               "For more information, try '--help'.\n";
     expect_output(controller({"help", "foo", "get-swaps"}), "",
                   "error: unrecognized subcommand 'foo'\n\n" + usage, 2);

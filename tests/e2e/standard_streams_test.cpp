@@ -17,10 +17,11 @@ std::string greeting_text() {
 ProgramRun with_closed(std::string_view redirection, std::vector<std::string> args,
                     std::string_view input = "") {
     std::vector<std::string> argv = {"/bin/sh", "-c",
-                                     "exec \"$0\" \"$@\" " + std::string(redirection),
-                                     TRELK_CONTROLLER_PATH};
+                                     "exec " + program_command_line() + " \"$@\" " +
+                                         std::string(redirection),
+                                     "sh"};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto finished = pty_harness::run_piped(argv, pty_harness::environment({}), input);
+    auto finished = pty_harness::run_piped(argv, program_environment(), input);
     if (!finished)
         return {"", finished.error().message, -1};
     int status = WIFEXITED(finished->status) ? WEXITSTATUS(finished->status) : -1;
@@ -40,11 +41,11 @@ TEST(ClosedStandardStream, OutputStreamIsTheNullDevice) {
     Daemon daemon = Daemon::samples();
     for (std::string fd : {"1", "2"}) {
         SCOPED_TRACE("descriptor " + fd);
-        std::string script = "sleep 5 2>/dev/null | \"$0\" --url \"$1\" " + fd + ">&- & pid=$!; sleep 0.5; "
-                             "readlink /proc/$pid/fd/" + fd + "; kill $pid";
-        auto finished = pty_harness::run_piped(
-            {"/bin/sh", "-c", script, TRELK_CONTROLLER_PATH, daemon.url()},
-            pty_harness::environment({}), "");
+        std::string script = "sleep 5 2>/dev/null | " + program_command_line() + " --url \"$1\" " +
+                             fd + ">&- & pid=$!; sleep 0.5; readlink /proc/$pid/fd/" + fd +
+                             "; kill $pid";
+        auto finished = pty_harness::run_piped({"/bin/sh", "-c", script, "sh", daemon.url()},
+                                               program_environment(), "");
         ASSERT_TRUE(finished) << finished.error().message;
         EXPECT_EQ(finished->out, fd == "1" ? "/dev/null\n" : greeting_text() + "/dev/null\n");
     }
