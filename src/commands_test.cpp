@@ -18,7 +18,8 @@ std::vector<int> readme_statuses() {
     for (std::string line; std::getline(readme, line);) {
         if (line.starts_with("#"))
             in_table = line == "### Exit statuses";
-        else if (in_table && line.starts_with("| ") && std::isdigit(static_cast<unsigned char>(line[2])))
+        else if (in_table && line.starts_with("| ") &&
+                 std::isdigit(static_cast<unsigned char>(line[2])))
             statuses.push_back(std::atoi(line.c_str() + 2));
     }
     return statuses;

@@ -62,7 +62,8 @@ TEST(CommandTable, SwapsRenderedAsReadMakeTheListsText) {
     caller.result = " [ ] ";
     EXPECT_EQ(run_command(row.cmd, controller).value(), "No swaps found\n");
     caller.result = R"([{"id":"a","state":"Done"},{"id":"b"}])";
-    EXPECT_EQ(run_command(row.cmd, controller).error().message, "missing field `state` at line 1 column 37");
+    EXPECT_EQ(run_command(row.cmd, controller).error().message,
+              "missing field `state` at line 1 column 37");
 }
 
 } // namespace

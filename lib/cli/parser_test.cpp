@@ -220,7 +220,8 @@ TEST(Parse, UsageNameSplitsAtThePlatformsSeparators) {
     for (std::string_view program : {"C:\\tools\\coffee.exe", "C:\\tools/coffee.exe"}) {
         auto matches = run(brew_grammar(), {program, "nope"});
         ASSERT_FALSE(matches);
-        std::string name = windows ? "coffee.exe" : std::string(program.substr(program.rfind('/') + 1));
+        std::string name =
+            windows ? "coffee.exe" : std::string(program.substr(program.rfind('/') + 1));
         EXPECT_EQ(matches.error().text,
                   brew_error("unrecognized subcommand 'nope'", name + " [OPTIONS] [COMMAND]"))
             << program;

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
-#include <utility>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,7 +42,8 @@ error::Result<std::optional<Entry>> read_entry(json::Reader& reader) {
             entry.failure = true;
         if (name == "base" && TRY(reader.peek()) != json::TokenKind::Null)
             has_base = true;
-        auto field = std::ranges::find(fields, name, &std::pair<std::string_view, std::string Entry::*>::first);
+        auto field = std::ranges::find(fields, name,
+                                       &std::pair<std::string_view, std::string Entry::*>::first);
         if (field != std::end(fields) && TRY(reader.peek()) == json::TokenKind::String)
             entry.*(field->second) = std::string(TRY(reader.next()).text);
         else
