@@ -1,6 +1,7 @@
 #include "lineedit/editor.h"
 
 #include "console/console.h"
+#include "lineedit/console/console_editor.h"
 #include "lineedit/console/console_lines.h"
 #include "lineedit/console/line_reader.h"
 
@@ -10,25 +11,32 @@
 
 namespace lineedit {
 
-// A console's lines are read in its own line mode until the editor that drives the keys
-// itself takes over; input that is no console is read as plain lines. Neither recalls lines.
+// A console whose keys the editor can take and whose screen it can draw on is edited from
+// its key events; a console it cannot drive (its output redirected, or modes it cannot set)
+// is read in the console's own line mode; input that is no console is read as plain lines.
+// Only the first recalls lines.
 struct Editor::State {
     Waiting waiting;
     Mode mode = Mode::PlainLines;
+    std::optional<ConsoleEditor> editor; // in Mode::Editing
     std::optional<ConsoleLines> console; // in Mode::PromptedLines
     std::optional<LineReader> plain;     // in Mode::PlainLines
 };
 
-error::Result<Editor> Editor::create(Completer, Waiting waiting) {
+error::Result<Editor> Editor::create(Completer completer, Waiting waiting) {
     auto state = std::make_unique<State>();
     state->waiting = std::move(waiting);
     HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD console_mode = 0;
-    if (::GetConsoleMode(input, &console_mode)) {
+    if (!::GetConsoleMode(input, &console_mode)) {
+        state->plain.emplace(input);
+    } else if (ConsoleEditor::can_drive(input, output)) {
+        state->mode = Mode::Editing;
+        state->editor.emplace(input, output, std::move(completer));
+    } else {
         state->mode = Mode::PromptedLines;
         state->console.emplace(input);
-    } else {
-        state->plain.emplace(input);
     }
     return Editor(std::move(state));
 }
@@ -46,12 +54,15 @@ ReadOutcome Editor::read_line(std::string_view prompt) {
     case Mode::PlainLines:
         return state_->plain->read_line(&state_->waiting);
     case Mode::Editing:
-        break;
+        return state_->editor->read_line(prompt, state_->waiting);
     }
     return ReadFailure{"unknown editor mode"};
 }
 
-void Editor::add_history(std::string_view) {}
+void Editor::add_history(std::string_view line) {
+    if (state_->editor)
+        state_->editor->add_history(line);
+}
 
 Mode Editor::mode() const {
     return state_->mode;
