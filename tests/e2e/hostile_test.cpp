@@ -87,6 +87,8 @@ std::vector<Row> rows() {
     const std::string good = answer("0", good_result);
     const std::string big(9 << 20, 'x');
     const std::string content_type = "Content-Type: application/json\r\n";
+    const Program wine_short_limit =
+        platform() == Platform::Windows ? Program::ShortLimit : Program::Normal;
     std::vector<Row> table = {
         // The head takes under a second; the body would take six.
         {"a body dripped a byte at a time",
@@ -146,17 +148,24 @@ std::vector<Row> rows() {
                               good)),
          "active-connections", peers, ""},
         // libcurl stops reading past 300 KiB of header lines and past 100 KiB in one line; the
-        // texts are what the HTTP layer makes of its codes for these.
+        // texts are what the HTTP layer makes of its codes for these. The Windows program holds
+        // WinHTTP to 300 KiB of head and refuses a larger head it is handed, in WinHTTP's words.
+        // Wine's WinHTTP has no limit: it spends half a minute on 20 000 lines (it looks each
+        // one up among those before it), and it cuts a long line short without a word, then
+        // waits for a body that ends with the connection. Under Wine both rows run with the
+        // short call limit and end at it.
         {"a flood of header lines", peer::with(peer::raw(head([] {
              std::string lines;
              for (int i = 0; i < 20'000; ++i)
                  lines += "X-Flood-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
              return lines;
          }()))),
-         "active-connections", "", lost_connection()},
+         "active-connections", "", {lost_connection(), failed + "Request timeout\n"},
+         wine_short_limit},
         {"one header line of a mebibyte",
          peer::with(peer::raw(head("X-Flood: " + std::string(1 << 20, 'f') + "\r\n"))),
-         "active-connections", "", send_failure("Out of memory")},
+         "active-connections", "", {send_failure("Out of memory"), failed + "Request timeout\n"},
+         wine_short_limit},
         {"a garbage status line", peer::with(peer::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n")),
          "active-connections", "",
          {send_failure("Received HTTP/0.9 when not allowed"), unparsable_response()}},

@@ -6,6 +6,7 @@
 #include "http/winhttp/wide.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,13 @@ struct RequestOption {
 };
 
 // Nothing of the user's or the system's is added to a request: no cookies, no credentials
-// of the logged-on user, no following of redirections.
+// of the logged-on user, no following of redirections. The head is held to the size that
+// read_head takes.
 constexpr RequestOption request_options[] = {
     {WINHTTP_OPTION_DISABLE_FEATURE,
      WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION},
     {WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH},
+    {WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, DWORD(max_head_size)},
 };
 
 // WinHTTP adds Host and Content-Length, and "Connection: Keep-Alive", which only restates
@@ -71,6 +74,8 @@ private:
     AsyncRequest async_;
     std::size_t received_ = 0; // dropped bytes included
     bool first_piece_seen_ = false;
+    // Bytes came after the announced body: they would be read as the next answer.
+    bool overrun_ = false;
     Response response_;
 };
 
@@ -172,13 +177,19 @@ std::expected<void, WinHttpFailure> Run::read_body(const Head& head) {
             response_.body.reserve(std::size_t(*head.length));
     }
     HINTERNET h = async_.handle();
-    while (true) {
+    // The body ends at its announced length, wherever WinHTTP would go on reading (Wine's
+    // hands over what follows it, or waits for more).
+    auto left = [&] { return head.length ? *head.length - received_ : UINT64_MAX; };
+    while (left() > 0) {
         auto available = finish(::WinHttpQueryDataAvailable(h, nullptr));
         if (!available)
             return std::unexpected(std::move(available).error());
         if (*available == 0)
             break;
-        auto read = finish(async_.read(std::min(*available, piece_size)));
+        if (*available > left())
+            overrun_ = true;
+        DWORD wanted = DWORD(std::min<std::uint64_t>({*available, piece_size, left()}));
+        auto read = finish(async_.read(wanted));
         if (!read)
             return std::unexpected(std::move(read).error());
         if (*read == 0)
@@ -203,7 +214,8 @@ Outcome Run::go(HINTERNET connection) {
         return fail(std::move(sent).error());
     auto head = final_head();
     if (!head) {
-        bool unreadable = head.error().error.has_value();
+        bool unreadable = head.error().error.has_value() ||
+                          head.error().code == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW;
         return fail(std::move(head).error(), unreadable);
     }
     response_.status = head->status;
@@ -211,8 +223,8 @@ Outcome Run::go(HINTERNET connection) {
     if (head->status < 200 || head->status > 299)
         return Outcome{std::move(response_), !connection_reusable_after(head->status)};
     if (auto read = read_body(*head); !read)
-        return fail(std::move(read).error());
-    return Outcome{std::move(response_)};
+        return fail(std::move(read).error(), overrun_);
+    return Outcome{std::move(response_), overrun_};
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "http/failures.h"
 #include "http/framing.h"
+#include "http/winhttp/winhttp_failure.h"
 
 #include <charconv>
+#include <windows.h>
+#include <winhttp.h>
 
 namespace http::winhttp {
 namespace {
@@ -51,6 +54,9 @@ error::Result<Head> read_status_line(std::string_view line) {
 } // namespace
 
 error::Result<Head> read_head(std::string_view raw) {
+    if (raw.size() > max_head_size)
+        return std::unexpected(
+            failures::send_request(error_text(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)));
     Head head = TRY(read_status_line(next_line(raw)));
     Framing framing;
     while (!raw.empty()) {

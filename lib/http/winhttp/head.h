@@ -3,6 +3,7 @@
 #include "error/error.h"
 #include "http/exchange.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,8 +17,13 @@ struct Head {
     std::optional<std::uint64_t> length; // the announced length of the body
 };
 
+// The largest head taken, as libcurl has it: WinHTTP is told so, and where it does not keep
+// to it (Wine's has no limit) the head it hands over is refused here.
+inline constexpr std::size_t max_head_size = 300 * 1024;
+
 // Reads the head as WinHTTP hands it over: the status line, then the header lines, each
-// ended by CRLF. A head whose body is framed ambiguously is refused (http::Framing).
+// ended by CRLF. A head whose body is framed ambiguously is refused (http::Framing), and so
+// is one above max_head_size, with WinHTTP's words for it.
 error::Result<Head> read_head(std::string_view raw);
 
 // Whether the connection can carry another exchange after an answer with this status.

@@ -1,6 +1,10 @@
 #include "http/winhttp/head.h"
 
+#include "http/winhttp/winhttp_failure.h"
+
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <winhttp.h>
 
 namespace {
 
@@ -60,6 +64,24 @@ TEST(Head, AmbiguousOrBrokenHeadIsRefused) {
         ASSERT_FALSE(head);
         EXPECT_EQ(head.error(),
                   (error::Error{"client error (SendRequest)", {std::string(c.cause)}}));
+    }
+}
+
+// Counted in bytes of the whole head, its last line end included.
+TEST(Head, AHeadAboveTheLimitIsRefused) {
+    const std::string start = "HTTP/1.1 200 OK\r\nX-Pad: ";
+    const std::string end = "\r\n\r\n";
+    auto head_of = [&](std::size_t size) {
+        return start + std::string(size - start.size() - end.size(), 'p') + end;
+    };
+    EXPECT_TRUE(http::winhttp::read_head(head_of(http::winhttp::max_head_size)));
+    for (std::size_t size : {http::winhttp::max_head_size + 1, std::size_t(1) << 20}) {
+        SCOPED_TRACE(size);
+        auto head = http::winhttp::read_head(head_of(size));
+        ASSERT_FALSE(head);
+        EXPECT_EQ(head.error(),
+                  (error::Error{"client error (SendRequest)",
+                                {http::winhttp::error_text(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)}}));
     }
 }
 

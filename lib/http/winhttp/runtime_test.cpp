@@ -183,6 +183,21 @@ TEST_F(Exchange, BodyCutShortIsALostConnection) {
                    {"client error (SendRequest)", {"connection closed before message completed"}});
 }
 
+// What follows the announced length is no part of the body, and the connection that carried
+// it is not used again. Wine's WinHTTP drops those bytes with the request and pools the
+// connection for the whole process, where closing the session does not reach it.
+TEST_F(Exchange, BodyEndsAtItsAnnouncedLength) {
+    LoopbackPeer peer(
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n[1,2]{\"more\":1}"}, ok("[3]")});
+    auto got = post(request_to(peer.port()));
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->body, "[1,2]");
+    got = post(request_to(peer.port()));
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->body, "[3]");
+    EXPECT_EQ(peer.connections(), under_wine() ? 1u : 2u);
+}
+
 TEST_F(Exchange, ChunkedBodyCutShortIsALostConnection) {
     if (under_wine())
         GTEST_SKIP() << "Wine's WinHTTP ends a chunked body cut short as if it were complete";

@@ -45,6 +45,10 @@ constexpr CodeRow rows[] = {
      "The client certificate's private key cannot be used"},
     {ERROR_WINHTTP_CONNECTION_ERROR, Row::ConnectionLost,
      "The connection with the server was terminated abnormally"},
+    // Windows' WinHTTP reports a connection reset or aborted as the code above; Wine's passes
+    // the socket's error on.
+    {WSAECONNRESET, Row::ConnectionLost, ""},
+    {WSAECONNABORTED, Row::ConnectionLost, ""},
     {ERROR_WINHTTP_TIMEOUT, Row::Timeout, "The operation timed out"},
     {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, Row::Other, "The server response could not be parsed"},
     {ERROR_WINHTTP_HEADER_SIZE_OVERFLOW, Row::Other, "The server's header was too large"},
