@@ -16,11 +16,13 @@ demo: build
 	./scripts/demo.sh build/dev
 
 # The Windows program too: its unit tests and the end-to-end tests (label `windows`) under Wine.
+# Wine's prefix is made first, so that the build's test discovery does not wait for it.
 check:
 	./scripts/install-deps.sh check
 	cmake --preset dev -DTRELK_WINDOWS_BUILD=$(CURDIR)/build/windows >/dev/null
 	cmake --build --preset dev
 	ctest --preset dev -LE windows
+	./scripts/wine-run cmd /c exit </dev/null >/dev/null
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
 	ctest --preset windows
