@@ -1,20 +1,17 @@
 #pragma once
 
 #include "lineedit/editor.h"
+#include "lineedit/line_splitter.h"
 #include "lineedit/waiting.h"
 
 #include <cstddef>
-#include <memory>
-#include <optional>
 
 namespace lineedit {
 
-// Reads plain lines from a file descriptor through a fixed buffer. A line feed ends a line
-// and a carriage return before it is dropped; text after the last line feed is a line too.
-// A line longer than `max_line` bytes is a failure rather than a reason to grow without end.
+// Reads plain lines from a file descriptor, cut as LineSplitter cuts them.
 class LineReader {
 public:
-    static constexpr std::size_t default_max_line = std::size_t{16} << 20;
+    static constexpr std::size_t default_max_line = LineSplitter::default_max_line;
 
     explicit LineReader(int fd, std::size_t max_line = default_max_line);
 
@@ -24,17 +21,8 @@ public:
     ReadOutcome read_line(int interrupt_fd = -1, const Waiting* waiting = nullptr);
 
 private:
-    static constexpr std::size_t buffer_size = 64 * 1024;
-
-    bool take_line(std::string& line);
-    std::optional<ReadOutcome> fill(int interrupt_fd, const Waiting* waiting);
-
     int fd_;
-    std::size_t max_line_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-    bool ended_ = false;
+    LineSplitter lines_;
 };
 
 } // namespace lineedit
