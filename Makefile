@@ -16,7 +16,9 @@ demo: build
 	./scripts/demo.sh build/dev
 
 # The Windows program too: its unit tests and the end-to-end tests (label `windows`) under Wine.
-# Wine's prefix is made first, so that the build's test discovery does not wait for it.
+# Wine's prefix is made first, so that the build's test discovery does not wait for it. Under
+# load Wine now and then fails to start a program at all (status 1, nothing written), so a
+# failed end-to-end test under Wine runs once more; a fault of the program fails both times.
 check:
 	./scripts/install-deps.sh check
 	cmake --preset dev -DTRELK_WINDOWS_BUILD=$(CURDIR)/build/windows >/dev/null
@@ -26,7 +28,7 @@ check:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
 	ctest --preset windows
-	ctest --preset dev -L windows
+	ctest --preset dev -L windows --repeat until-pass:2
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
