@@ -4,6 +4,7 @@
 #include "cli/parser.h"
 #include "completion_scripts.h"
 #include "describe_program.h"
+#include "file/whole_file.h"
 #include "man_page.h"
 #include "package_description.h"
 
@@ -41,21 +42,6 @@ cli::Grammar grammar() {
     return grammar;
 }
 
-// Writes beside the target and renames, so that a failed run leaves no half-written file.
-error::Result<void> write_file(const std::string& path, std::string_view text) {
-    std::string partial = path + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file)
-        return error::fail("cannot create " + partial);
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return error::fail("cannot write " + path);
-    }
-    return {};
-}
-
 error::Result<void> run(const cli::Matches& matches) {
     const std::string* version = matches.value("version");
     if (!version)
@@ -63,7 +49,7 @@ error::Result<void> run(const cli::Matches& matches) {
     docs::ProgramDoc doc = TRY(docs::describe_program(*version));
     for (const Output& output : outputs)
         if (const std::string* path = matches.value(output.id))
-            TRY(write_file(*path, output.write(doc)));
+            TRY(file::replace_whole(*path, output.write(doc)));
     return {};
 }
 

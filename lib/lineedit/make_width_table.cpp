@@ -9,6 +9,7 @@
 // Fullwidth (F), and the ideograph blocks that UAX #11 makes Wide where they are unassigned.
 
 #include "error/error.h"
+#include "file/whole_file.h"
 
 #include <cstdio>
 #include <optional>
@@ -29,22 +30,6 @@ constexpr Range wide_by_default[] = {
     {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
 constexpr std::string_view zero_categories[] = {"Mn", "Me", "Cf"};
 constexpr std::string_view wide_classes[] = {"W", "F"};
-
-error::Result<std::string> read_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return error::fail("cannot open " + path);
-    std::string text;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return error::fail("cannot read " + path);
-    return text;
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -170,22 +155,6 @@ void write_ranges(std::string& text, const char* name, const std::vector<bool>& 
     text += "};\n";
 }
 
-// Writes beside the target and renames, so that a failed run leaves no half-written table
-// for the next build to take as up to date.
-error::Result<void> write_file(const std::string& path, std::string_view text) {
-    std::string partial = path + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file)
-        return error::fail("cannot create " + partial);
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return error::fail("cannot write " + path);
-    }
-    return {};
-}
-
 // A file's failure names the file.
 error::Result<void> in_file(const std::string& path, error::Result<void> done) {
     if (!done)
@@ -196,9 +165,9 @@ error::Result<void> in_file(const std::string& path, error::Result<void> done) {
 error::Result<void> run(const std::string& unicode_data_path, const std::string& width_path,
                         const std::string& out_path) {
     std::vector<bool> zero(code_points), wide(code_points);
-    std::string unicode_data = TRY(read_file(unicode_data_path));
+    std::string unicode_data = TRY(file::read_whole(unicode_data_path));
     TRY(in_file(unicode_data_path, read_zero_width(unicode_data, zero)));
-    std::string east_asian_width = TRY(read_file(width_path));
+    std::string east_asian_width = TRY(file::read_whole(width_path));
     TRY(in_file(width_path, read_wide(east_asian_width, wide)));
     for (Range range : joining_jamo)
         mark(zero, range);
@@ -208,7 +177,7 @@ error::Result<void> run(const std::string& unicode_data_path, const std::string&
                        "trelk-make-width-table.\n";
     write_ranges(text, "zero_width", zero);
     write_ranges(text, "double_width", wide);
-    return write_file(out_path, text);
+    return file::replace_whole(out_path, text);
 }
 
 } // namespace
