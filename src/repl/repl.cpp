@@ -5,6 +5,7 @@
 #include "repl/completer.h"
 #include "repl/parse.h"
 #include "repl/shell_words.h"
+#include "unicode/utf8_decode.h"
 #include "unicode/whitespace.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ void run_line(std::string_view line, jsonrpc::Caller& client, const Dispatch& di
         if (parsed.error().report)
             text = *parsed.error().report + "\n";
         text += "Unknown command: ";
-        text += line;
+        // As the parser's report shows the words: no invalid bytes reach the terminal.
+        text += unicode::lossy_utf8(line);
         text += ". Type 'help' for available commands.\n";
         console::write_stderr(text);
         return;

@@ -48,6 +48,10 @@ TEST(PipedShell, LinesAndTheirTexts) {
         {"unknown word", " foo \n", greeting + "^D\n",
          report("unrecognized subcommand 'foo'", "<COMMAND>") + "\n" + unknown("foo")},
         {"unclosed quote", "\"peer-id\n", greeting + "^D\n", unknown("\"peer-id")},
+        {"invalid UTF-8", "f\xFFo\xE2\x82\n", greeting + "^D\n",
+         report("unrecognized subcommand 'f\uFFFDo\uFFFD'", "<COMMAND>") + "\n" +
+             unknown("f\uFFFDo\uFFFD")},
+        {"invalid UTF-8, unclosed quote", "'\xC0\n", greeting + "^D\n", unknown("'\uFFFD")},
         {"help of a command", "help peer-id\n", greeting + "^D\n",
          "Get peer ID\n\nUsage: peer-id\n\nOptions:\n  -h, --help  Print help\n\n" +
              unknown("help peer-id")},
@@ -80,7 +84,8 @@ TEST(PipedShell, AFailedCommandDoesNotStopTheShell) {
         peer::sequence({peer::with(peer::json(R"({"jsonrpc":"2.0","id":0,"error":{"code":-32603,)"
                                               R"("message":"wallet\tlocked\n"}})")),
                         peer::echo_result(R"({"connections":3})")}));
-    ProgramRun shell = controller({"--url", daemon.url()}, "active-connections\nactive-connections\n");
+    ProgramRun shell =
+        controller({"--url", daemon.url()}, "active-connections\nactive-connections\n");
     const std::string error = "ErrorObject { code: InternalError, message: \"wallet\\tlocked\\n\", "
                               "data: none }";
     expect_output(shell, greeting + peers + "^D\n",
