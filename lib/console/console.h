@@ -25,8 +25,8 @@ void end_process(int status);
 // The system's text for an error number, followed by " (os error N)".
 std::string system_error_text(int number);
 
-// Each text goes out in one piece (retrying short writes); a failed write is dropped, as the
-// program has nowhere left to report it.
+// Each text goes out in one piece (retrying short writes, and waiting while a non-blocking
+// stream is full); a failed write is dropped, as the program has nowhere left to report it.
 void write_stdout(std::string_view text);
 void write_stderr(std::string_view text);
 

@@ -1,8 +1,9 @@
-// The built program started with one of its standard streams closed, as a service manager or
-// a detached job may start it.
+// The built program started with its standard streams as a service manager, a detached job or
+// a launcher may leave them: closed, or non-blocking.
 #include "e2e/controller.h"
 #include "e2e/daemon.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,11 +16,10 @@ std::string greeting_text() {
 
 // The program run by a shell that closes one descriptor first (`<&-`, `>&-` or `2>&-`).
 ProgramRun with_closed(std::string_view redirection, std::vector<std::string> args,
-                    std::string_view input = "") {
-    std::vector<std::string> argv = {"/bin/sh", "-c",
-                                     "exec " + program_command_line() + " \"$@\" " +
-                                         std::string(redirection),
-                                     "sh"};
+                       std::string_view input = "") {
+    std::vector<std::string> argv = {
+        "/bin/sh", "-c", "exec " + program_command_line() + " \"$@\" " + std::string(redirection),
+        "sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     auto finished = pty_harness::run_piped(argv, program_environment(), input);
     if (!finished)
@@ -64,6 +64,60 @@ TEST(ClosedStandardStream, CommandsStillRunAndReport) {
     ProgramRun usual = controller({"--url", daemon.url(), "peer-id"});
     ASSERT_EQ(usual.status, 0);
     expect_output(with_closed("2>&-", {"--url", daemon.url(), "peer-id"}), usual.out, "", 0);
+}
+
+// The program behind pipes whose ends on its side are non-blocking, with this side slow: it
+// reads only once the program has long filled the pipes, and types the input in pieces that
+// the program has to wait for.
+ProgramRun behind_nonblocking_pipes(std::vector<std::string> args, std::string_view input = "") {
+    std::vector<std::string> argv = program_command();
+    argv.insert(argv.end(), args.begin(), args.end());
+    pty_harness::PipeManner manner;
+    manner.nonblocking_program_ends = true;
+    manner.read_delay = std::chrono::milliseconds(platform() == Platform::Windows ? 3000 : 500);
+    manner.write_piece = 2000;
+    manner.write_pause = std::chrono::milliseconds(50);
+    auto finished = pty_harness::run_piped(argv, program_environment(), input,
+                                           std::chrono::seconds(30), manner);
+    if (!finished)
+        return {"", finished.error().message, -1};
+    int status = WIFEXITED(finished->status) ? WEXITSTATUS(finished->status) : -1;
+    return {finished->out, finished->err, status};
+}
+
+// Texts too long to show: their sizes tell how much went missing.
+void expect_long_output(const ProgramRun& run, const std::string& out, const std::string& err) {
+    EXPECT_EQ(run.out.size(), out.size());
+    EXPECT_TRUE(run.out == out);
+    EXPECT_EQ(run.err.size(), err.size());
+    EXPECT_TRUE(run.err == err) << run.err.substr(0, 1000);
+    EXPECT_EQ(run.status, 0);
+}
+
+// A pipe holds 64 KiB; these answers and reports are many times that.
+TEST(NonBlockingStandardStreams, EveryByteArrives) {
+    std::string swaps_json = "[";
+    std::string swap_lines;
+    for (int i = 0; i < 20000; ++i) {
+        char id[37];
+        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
+        swaps_json +=
+            std::string(i ? "," : "") + R"({"id":")" + id + R"(","state":"btc is locked"})";
+        swap_lines += std::string(id) + ": btc is locked\n";
+    }
+    Daemon daemon = Daemon::answering(swaps_json + "]");
+    expect_long_output(behind_nonblocking_pipes({"--url", daemon.url(), "get-swaps"}), swap_lines,
+                       "");
+
+    // The shell reads every line, and writes all it has to say on both streams.
+    std::string input = "get-swaps\n";
+    for (int i = 0; i < 2000; ++i)
+        input += "foo\n";
+    input += "get-swaps\n";
+    ProgramRun blocking = controller({"--url", daemon.url()}, input);
+    ASSERT_GT(blocking.err.size(), 4u << 16);
+    expect_long_output(behind_nonblocking_pipes({"--url", daemon.url()}, input),
+                       greeting_text() + swap_lines + swap_lines + "^D\n", blocking.err);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/piped.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -39,12 +40,16 @@ std::vector<char*> pointers(const std::vector<std::string>& texts) {
 
 error::Result<Finished> run_piped(const std::vector<std::string>& argv,
                                   const std::vector<std::string>& env, std::string_view input,
-                                  std::chrono::milliseconds timeout) {
+                                  std::chrono::milliseconds timeout, const PipeManner& manner) {
     if (argv.empty())
         return error::fail("no program to run");
     Pipe in = TRY(make_pipe());
     Pipe out = TRY(make_pipe());
     Pipe err = TRY(make_pipe());
+    // The flag belongs to the open file, which the program's descriptors share.
+    if (manner.nonblocking_program_ends)
+        for (int fd : {in.read, out.write, err.write})
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -72,7 +77,10 @@ error::Result<Finished> run_piped(const std::vector<std::string>& argv,
     ::sigaction(SIGPIPE, &ignore, &previous);
 
     Finished finished;
-    auto deadline = Clock::now() + timeout;
+    const auto start = Clock::now();
+    const auto deadline = start + timeout;
+    const auto read_from = start + manner.read_delay;
+    auto write_at = start + manner.write_pause;
     std::array<pollfd, 3> fds = {pollfd{out.read, POLLIN, 0}, pollfd{err.read, POLLIN, 0},
                                  pollfd{in.write, POLLOUT, 0}};
     if (input.empty()) {
@@ -82,15 +90,28 @@ error::Result<Finished> run_piped(const std::vector<std::string>& argv,
     std::string* sinks[2] = {&finished.out, &finished.err};
     bool timed_out = false;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        auto now = Clock::now();
+        if (now >= deadline) {
             timed_out = true;
             break;
         }
-        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)
+        // What is not due yet stays out of the poll, which skips negative descriptors.
+        std::array<pollfd, 3> polled = fds;
+        auto wake = deadline;
+        if (now < read_from) {
+            polled[0].fd = polled[1].fd = -1;
+            wake = std::min(wake, read_from);
+        }
+        if (now < write_at) {
+            polled[2].fd = -1;
+            wake = std::min(wake, write_at);
+        }
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+        if (::poll(polled.data(), polled.size(), static_cast<int>(wait.count())) < 0 &&
+            errno != EINTR)
             break;
         for (int i = 0; i < 2; ++i) {
-            if (!fds[i].revents)
+            if (!polled[i].revents)
                 continue;
             char buffer[4096];
             ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -101,14 +122,18 @@ error::Result<Finished> run_piped(const std::vector<std::string>& argv,
                 fds[i].fd = -1;
             }
         }
-        if (fds[2].fd >= 0 && fds[2].revents) {
-            ssize_t written = ::write(in.write, input.data(), input.size());
+        if (polled[2].fd >= 0 && polled[2].revents) {
+            std::size_t size = input.size();
+            if (manner.write_piece)
+                size = std::min(size, manner.write_piece);
+            ssize_t written = ::write(in.write, input.data(), size);
             if (written > 0)
                 input.remove_prefix(static_cast<std::size_t>(written));
             if (input.empty() || (written < 0 && errno != EAGAIN && errno != EINTR)) {
                 ::close(in.write);
                 fds[2].fd = -1;
             }
+            write_at = Clock::now() + manner.write_pause;
         }
     }
     ::sigaction(SIGPIPE, &previous, nullptr);

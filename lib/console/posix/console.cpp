@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace console {
@@ -13,6 +14,14 @@ void write_all(int fd, std::string_view text) {
         ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR)
             continue;
+        // A non-blocking stream (the flag belongs to the open file, which other programs
+        // share) takes more once its reader has caught up.
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (::poll(&writable, 1, -1) < 0 && errno != EINTR)
+                return;
+            continue;
+        }
         if (written <= 0)
             return;
         text.remove_prefix(static_cast<size_t>(written));
