@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 
 out=build/bench-results
 scale=${BENCH_SCALE:-1}
-bin=build/release
+bin=build/bench
 controller=$bin/src/trelk-controller
 mkdir -p "$out"
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target trelk-controller fast_daemon run_pair >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target trelk-controller fast_daemon run_pair >/dev/null
 
 sizes=(1024 4096 16384 65536 262144 1048576 2097152 4194304 6291456 8388608 10485760)
 coproc DAEMON { exec "$bin/bench/fast_daemon" "${sizes[@]}"; }
