@@ -35,12 +35,17 @@ bool is_console(HANDLE handle) {
 }
 
 // A pipe or a file gets the bytes as they are: no text mode, a line end stays one line feed.
+// A pipe end in no-wait mode (another program's choice, on the end that the handles share)
+// takes only what fits, nothing while it is full, and says so with success. It cannot be
+// waited for, so the writer looks again shortly.
 void write_bytes(HANDLE handle, std::string_view text) {
     while (!text.empty()) {
         const DWORD size = static_cast<DWORD>(std::min<std::size_t>(text.size(), MAXDWORD));
         DWORD written = 0;
-        if (!::WriteFile(handle, text.data(), size, &written, nullptr) || written == 0)
+        if (!::WriteFile(handle, text.data(), size, &written, nullptr))
             return;
+        if (written == 0)
+            ::Sleep(1);
         text.remove_prefix(written);
     }
 }

@@ -71,6 +71,30 @@ TEST(WindowsConsole, WritesBytesToAPipeUnchanged) {
     }
 }
 
+// A pipe end that another program switched to no-wait mode (the mode belongs to the pipe end
+// that the handles share): a write to a full pipe takes nothing and says so with success.
+TEST(WindowsConsole, WaitsWhileANoWaitPipeIsFull) {
+    for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        Pipe pipe;
+        DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+        ASSERT_TRUE(::SetNamedPipeHandleState(pipe.write, &mode, nullptr, nullptr));
+        std::string big(300 * 1024, 'x');
+        std::string received;
+        std::thread reader;
+        {
+            StandardHandle redirected(which, pipe.write);
+            reader = std::thread([&] {
+                ::Sleep(300); // long after the pipe has filled
+                received = pipe.read_all();
+            });
+            (which == STD_OUTPUT_HANDLE ? write_stdout : write_stderr)(big);
+            pipe.close_write();
+        }
+        reader.join();
+        EXPECT_EQ(received.size(), big.size());
+    }
+}
+
 TEST(WindowsConsole, OpensTheNullDeviceForAMissingStandardHandle) {
     for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
         HANDLE opened = nullptr;

@@ -24,17 +24,24 @@ struct LineReader::Source final : LineSplitter::Source {
         : input(input), pipe(pipe), waiting(waiting) {}
 
     LineSplitter::Filled fill(std::span<char> space) override {
-        if (pipe && waiting)
-            await_pipe(*waiting);
-        DWORD got = 0;
-        if (!::ReadFile(input, space.data(), static_cast<DWORD>(space.size()), &got, nullptr)) {
+        for (;;) {
+            if (pipe && waiting)
+                await_pipe(*waiting);
+            DWORD got = 0;
+            if (::ReadFile(input, space.data(), static_cast<DWORD>(space.size()), &got, nullptr))
+                return std::size_t{got};
             const DWORD error = ::GetLastError();
             if (error == ERROR_BROKEN_PIPE) // every writer has closed its end
                 return std::size_t{0};
+            // A pipe end in no-wait mode (another program's choice, on the end that the
+            // handles share) has nothing yet.
+            if (pipe && error == ERROR_NO_DATA) {
+                ::Sleep(pipe_poll_ms);
+                continue;
+            }
             return ReadFailure{"cannot read standard input: " +
                                console::system_error_text(int(error))};
         }
-        return std::size_t{got};
     }
 
     // Returns once the pipe has bytes, is closed or fails, running the work whenever it is

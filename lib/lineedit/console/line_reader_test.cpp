@@ -109,6 +109,24 @@ TEST(WindowsLineReader, JoinsLinesThatSpanManyReads) {
     writer.join();
 }
 
+// A pipe end that another program switched to no-wait mode: a read of an empty pipe fails
+// with ERROR_NO_DATA rather than waiting.
+TEST(WindowsLineReader, WaitsForANoWaitPipe) {
+    Pipe pipe;
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    ASSERT_TRUE(::SetNamedPipeHandleState(pipe.read, &mode, nullptr, nullptr));
+    std::thread writer([&] {
+        for (std::string_view line : {"one\n", "two\n"}) {
+            ::Sleep(100);
+            pipe.put(line);
+        }
+        pipe.close_write();
+    });
+    LineReader reader(pipe.read);
+    EXPECT_THAT(read_to_end(reader), testing::ElementsAre("one", "two", "<end>", "<end>"));
+    writer.join();
+}
+
 TEST(WindowsLineReader, RefusesALineLongerThanItsLimit) {
     Pipe pipe;
     pipe.put("0123456789\nabcdefghijk\nlater\n");
