@@ -22,6 +22,8 @@ std::vector<std::string> arguments(int argc, char** argv);
 // output is written; builds that check for leaks at exit return instead, to end normally.
 void end_process(int status);
 
+// The system's text for an error number alone, as a resolver's reason is given.
+std::string system_message(int number);
 // The system's text for an error number, followed by " (os error N)".
 std::string system_error_text(int number);
 

@@ -412,7 +412,7 @@ TEST(HostileDaemon, HostThatLibcurlRefuses) {
         controller({"--url", "http://a!b" + std::string(64, 'a') + ".invalid:9944/", "peer-id"}),
         "",
         failed + "client error (Connect)\n\nCaused by:\n    0: dns error\n    1: " +
-            per_platform({"Name or service not known", "Host not found. (os error 11001)"}) +
+            per_platform({"Name or service not known", "Host not found."}) +
             "\n",
         1);
 

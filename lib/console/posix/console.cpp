@@ -47,9 +47,13 @@ void end_process([[maybe_unused]] int status) {
 #endif
 }
 
-std::string system_error_text(int number) {
+std::string system_message(int number) {
     char buffer[256];
-    std::string text = ::strerror_r(number, buffer, sizeof buffer);
+    return ::strerror_r(number, buffer, sizeof buffer);
+}
+
+std::string system_error_text(int number) {
+    std::string text = system_message(number);
     text += " (os error ";
     text += std::to_string(number);
     text += ')';

@@ -149,7 +149,7 @@ void end_process(int status) {
     ::ExitProcess(static_cast<UINT>(status));
 }
 
-std::string system_error_text(int number) {
+std::string system_message(int number) {
     const DWORD code = static_cast<DWORD>(number);
     DWORD flags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -166,6 +166,11 @@ std::string system_error_text(int number) {
     trim_line_end(text);
     if (text.empty())
         text = "Unknown error " + std::to_string(number);
+    return text;
+}
+
+std::string system_error_text(int number) {
+    std::string text = system_message(number);
     text += " (os error ";
     text += std::to_string(number);
     text += ')';

@@ -142,6 +142,7 @@ TEST(WindowsConsole, SaysWhatASystemErrorNumberMeans) {
         EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
         EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
         EXPECT_NE(text[text.size() - end.size() - 1], ' ') << text;
+        EXPECT_EQ(system_message(c.number) + end, text);
         if (c.known) {
             EXPECT_EQ(text.find("Unknown error"), std::string::npos) << text;
         }

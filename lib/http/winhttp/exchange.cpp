@@ -227,16 +227,30 @@ Outcome Run::go(HINTERNET connection) {
     return Outcome{std::move(response_), overrun_};
 }
 
+// WinHTTP takes port 0 for the scheme's default one and would connect there. Nothing listens
+// on port 0; the system's own connect says so, as for any port where nothing listens.
+Outcome port_zero(const Target& target, Clock::time_point deadline) {
+    WinHttpFailure failure;
+    if (int error = resolve_error(target.host))
+        failure = {.code = ERROR_WINHTTP_NAME_NOT_RESOLVED, .os_error = error};
+    else
+        failure = {.code = ERROR_WINHTTP_CANNOT_CONNECT,
+                   .os_error = connect_error(target.host, 0, deadline)};
+    return Outcome{std::unexpected(std::move(failure))};
+}
+
 } // namespace
 
 Outcome exchange(void* connection, Request& request) {
     auto deadline = Clock::now() + request.time_limit;
+    const Target& target = request.target;
+    if (target.port == 0)
+        return port_zero(target, deadline);
     Outcome outcome = Run(request, deadline).go(static_cast<HINTERNET>(connection));
     if (outcome.result)
         return outcome;
     // What WinHTTP does not say, Winsock can: only the time left is spent on finding it.
     auto& failure = outcome.result.error();
-    const Target& target = request.target;
     if (failure.code == ERROR_WINHTTP_NAME_NOT_RESOLVED)
         failure.os_error = resolve_error(target.host);
     else if (failure.code == ERROR_WINHTTP_CANNOT_CONNECT)

@@ -4,7 +4,9 @@
 #include "http/framing.h"
 #include "http/winhttp/winhttp_failure.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <windows.h>
 #include <winhttp.h>
 
@@ -16,17 +18,35 @@ struct VersionRow {
     Protocol protocol;
 };
 
+// The versions an answer may name; WinHTTP writes HTTP/2's own head in the form of 1.1's.
 constexpr VersionRow versions[] = {
+    {"HTTP/1.0", Protocol::Other},
     {"HTTP/1.1", Protocol::Http1_1},
     {"HTTP/2", Protocol::Http2},
     {"HTTP/2.0", Protocol::Http2},
 };
 
-Protocol protocol_of(std::string_view version) {
+std::optional<Protocol> protocol_of(std::string_view version) {
     for (const auto& row : versions)
         if (row.version == version)
             return row.protocol;
-    return Protocol::Other;
+    return std::nullopt;
+}
+
+// RFC 9110's tchar: what a field name is made of.
+bool token_character(char c) {
+    constexpr std::string_view marks = "!#$%&'*+-.^_`|~";
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           marks.find(c) != std::string_view::npos;
+}
+
+// A line with a field name and a colon. Wine's WinHTTP stops reading the head at a name it
+// refuses (a blank or a "/" in it) and hands what follows, the rest of the head included, to
+// the program as the body; that line is the last one it shows.
+bool header_line(std::string_view line) {
+    auto colon = line.find(':');
+    return colon != std::string_view::npos && colon > 0 &&
+           std::all_of(line.begin(), line.begin() + std::ptrdiff_t(colon), token_character);
 }
 
 std::string_view next_line(std::string_view& rest) {
@@ -36,16 +56,19 @@ std::string_view next_line(std::string_view& rest) {
     return line;
 }
 
-// "HTTP/1.1 200 OK": the version and the code.
+// "HTTP/1.1 200 OK": a version of HTTP's, in its capitals, and a code of three digits from
+// 100 on. WinHTTP hands over whatever came in its place.
 error::Result<Head> read_status_line(std::string_view line) {
     auto space = line.find(' ');
     Head head;
-    if (space != std::string_view::npos) {
-        head.protocol = protocol_of(line.substr(0, space));
+    auto protocol = protocol_of(line.substr(0, space));
+    if (space != std::string_view::npos && protocol) {
+        head.protocol = *protocol;
         auto rest = line.substr(space + 1);
         auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), head.status);
         std::size_t digits = std::size_t(end - rest.data());
-        if (ec == std::errc() && digits == 3 && (rest.size() == 3 || rest[3] == ' '))
+        if (ec == std::errc() && digits == 3 && head.status >= 100 &&
+            (rest.size() == 3 || rest[3] == ' '))
             return head;
     }
     return std::unexpected(failures::send_request("invalid status line"));
@@ -63,10 +86,11 @@ error::Result<Head> read_head(std::string_view raw) {
         std::string_view line = next_line(raw);
         if (line.empty())
             continue;
-        // A line without a name is no header: a head cut short, or not HTTP at all.
-        if (line.find(':') == std::string_view::npos)
-            return std::unexpected(failures::send_request("invalid header line"));
+        // The framing's own faults first, in the words they have on every platform. A line
+        // without a name is no header: a head cut short, or not HTTP at all.
         TRY(framing.take(line));
+        if (!header_line(line))
+            return std::unexpected(failures::send_request("invalid header line"));
     }
     head.length = framing.length();
     return head;

@@ -22,8 +22,9 @@ struct Head {
 inline constexpr std::size_t max_head_size = 300 * 1024;
 
 // Reads the head as WinHTTP hands it over: the status line, then the header lines, each
-// ended by CRLF. A head whose body is framed ambiguously is refused (http::Framing), and so
-// is one above max_head_size, with WinHTTP's words for it.
+// ended by CRLF. A status line that is not HTTP's, a header line without a field name (a
+// token) and its colon, and a head whose body is framed ambiguously (http::Framing) are
+// refused, and so is a head above max_head_size, with WinHTTP's words for it.
 error::Result<Head> read_head(std::string_view raw);
 
 // Whether the connection can carry another exchange after an answer with this status.

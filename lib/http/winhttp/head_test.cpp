@@ -28,6 +28,8 @@ TEST(Head, StatusProtocolAndLength) {
         {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", 200,
          Protocol::Http1_1, 5},
         {"HTTP/1.1 200 OK\r\nContent-Length: 5", 200, Protocol::Http1_1, 5},
+        {"HTTP/1.1 999 X\r\nX-Marks!#$%&'*+.^_`|~09: a b:c\r\n\r\n", 999, Protocol::Http1_1,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raw);
@@ -54,6 +56,17 @@ TEST(Head, AmbiguousOrBrokenHeadIsRefused) {
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n",
          "Content-Length together with Transfer-Encoding"},
         {"HTTP/1.1 200 OK\r\nContent-Le\r\n\r\n", "invalid header line"},
+        // Where Wine's WinHTTP stopped reading the head: what followed came as the body.
+        {"HTTP/1.1 200 OK\r\nContent-Length: 80\r\nA B: c", "invalid header line"},
+        {"HTTP/1.1 200 OK\r\nA/B: c", "invalid header line"},
+        {"HTTP/1.1 200 OK\r\n: c\r\n\r\n", "invalid header line"},
+        {"HTTP/1.1 200 OK\r\nX\x7f: c\r\n\r\n", "invalid header line"},
+        // Not HTTP's status line, though WinHTTP read a status out of each.
+        {"ICY 200 OK\r\nContent-Length: 2\r\n\r\n", "invalid status line"},
+        {"http/1.1 200 OK\r\n\r\n", "invalid status line"},
+        {"HTTP/1.2 200 OK\r\n\r\n", "invalid status line"},
+        {"HTTP/1.1 099 X\r\n\r\n", "invalid status line"},
+        {"HTTP/1.1 -99 X\r\n\r\n", "invalid status line"},
         {"HTTP/1.1 2000 OK\r\n\r\n", "invalid status line"},
         {"HTTP/1.1\r\n\r\n", "invalid status line"},
         {"", "invalid status line"},

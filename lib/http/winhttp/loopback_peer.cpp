@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -76,6 +77,11 @@ void serve(LoopbackPeer::Shared& shared, SOCKET s, std::size_t connection) {
                 return;
             sent += std::size_t(n);
         }
+        if (!reply.unasked.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (::send(s, reply.unasked.data(), int(reply.unasked.size()), 0) <= 0)
+                return;
+        }
         if (reply.close) {
             ::shutdown(s, SD_SEND);
             return;
@@ -100,7 +106,8 @@ void accept_all(LoopbackPeer::Shared& shared, SOCKET listener) {
 
 } // namespace
 
-LoopbackPeer::LoopbackPeer(std::vector<Reply> script) : shared_(std::make_shared<Shared>()) {
+LoopbackPeer::LoopbackPeer(std::vector<Reply> script, std::uint16_t port)
+    : shared_(std::make_shared<Shared>()) {
     WSADATA data;
     ::WSAStartup(MAKEWORD(2, 2), &data);
     shared_->script = std::move(script);
@@ -108,11 +115,12 @@ LoopbackPeer::LoopbackPeer(std::vector<Reply> script) : shared_(std::make_shared
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     int size = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 16);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener, 16) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port_ = ntohs(address.sin_port);
     shared_->sockets.push_back(listener);
     acceptor_ = std::thread(accept_all, std::ref(*shared_), listener);
 }

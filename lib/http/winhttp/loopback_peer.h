@@ -18,6 +18,9 @@ public:
         std::string bytes = {}; // the whole response, as it goes on the wire
         bool close = false;     // the connection ends after it
         bool silent = false;    // nothing is sent; the connection is held open
+        // Written once the connection has been idle for a moment after the reply, as a
+        // server or proxy may write on a connection no request is waiting on.
+        std::string unasked = {};
     };
     struct Request {
         std::string head; // request line and header lines, the empty line included
@@ -25,7 +28,8 @@ public:
         std::size_t connection = 0; // counted from 1
     };
 
-    explicit LoopbackPeer(std::vector<Reply> script);
+    // Listens on `port` of 127.0.0.1, or on a free one for 0; port() is 0 when it cannot.
+    explicit LoopbackPeer(std::vector<Reply> script, std::uint16_t port = 0);
     ~LoopbackPeer();
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;

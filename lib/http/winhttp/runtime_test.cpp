@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 #include <winsock2.h>
 
 namespace {
@@ -198,15 +199,25 @@ TEST_F(Exchange, BodyEndsAtItsAnnouncedLength) {
     EXPECT_EQ(peer.connections(), under_wine() ? 1u : 2u);
 }
 
+// Wine's WinHTTP hands over the chunks' data without their framing and ends the body at the
+// end of the connection, wherever it comes, as it would after the last chunk: what it lets
+// through cannot tell a body cut short from a whole one. On Windows this holds its WinHTTP
+// to failing the read.
 TEST_F(Exchange, ChunkedBodyCutShortIsALostConnection) {
     if (under_wine())
         GTEST_SKIP() << "Wine's WinHTTP ends a chunked body cut short as if it were complete";
-    LoopbackPeer peer(
-        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n{\"a\"", true}});
-    expect_failure(post(request_to(peer.port())),
-                   {"client error (SendRequest)", {"connection closed before message completed"}});
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::string body : {"10\r\n{\"a\"", "5\r\n[1,2]\r\n", "zz\r\n[1,2]\r\n0\r\n\r\n"}) {
+        SCOPED_TRACE(body);
+        LoopbackPeer peer({{head + body, true}});
+        expect_failure(
+            post(request_to(peer.port())),
+            {"client error (SendRequest)", {"connection closed before message completed"}});
+    }
 }
 
+// Wine's WinHTTP fails on a 100 as on a head it cannot parse, and hands a 102 or 103 over as
+// the final answer; it refuses to receive another answer on the same request.
 TEST_F(Exchange, InterimAnswersArePassedOver) {
     if (under_wine())
         GTEST_SKIP() << "Wine's WinHTTP fails on 100 Continue and gives 103 as the final answer";
@@ -228,6 +239,56 @@ TEST_F(Exchange, AmbiguousFramingFailsAndDropsTheConnection) {
     EXPECT_EQ(peer.connections(), 2u);
 }
 
+// A header line whose name Wine's WinHTTP refuses ends its head there, and the rest of the
+// head comes as the body, answer and all. Such a name is no token, so the head is refused
+// whether WinHTTP stopped there or read on; the Linux program reads on past it.
+TEST_F(Exchange, HeaderLineIsNeverTheBody) {
+    const std::string answer = R"({"jsonrpc":"2.0","id":0,"result":{"peer_id":"FROM-A-HEADER"}})";
+    for (std::string name : {"A B", "A/B"}) {
+        SCOPED_TRACE(name);
+        LoopbackPeer peer({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n" + name + ": c\r\n" + answer +
+                            "\r\n\r\n{}"}});
+        auto got = post(request_to(peer.port()));
+        ASSERT_FALSE(got) << got->body;
+        EXPECT_EQ(got.error().message, "client error (SendRequest)");
+    }
+}
+
+// Windows' WinHTTP reads port 0 as the scheme's default port; nothing else may answer for it.
+// Windows' connect refuses port 0 with WSAEADDRNOTAVAIL (by its documentation, not measured
+// here); under Wine, Linux's refusal comes through as WSAECONNREFUSED.
+TEST_F(Exchange, NothingListensOnPortZero) {
+    LoopbackPeer default_port({ok("[1]")}, 80);
+    if (default_port.port() == 0)
+        GTEST_SKIP() << "port 80 is taken, or cannot be had without privileges";
+    expect_failure(post(request_to(0)),
+                   {"client error (Connect)",
+                    {"tcp connect error", console::system_error_text(
+                                              under_wine() ? WSAECONNREFUSED : WSAEADDRNOTAVAIL)}});
+    EXPECT_EQ(default_port.connections(), 0u);
+}
+
+// Bytes that come on a pooled connection while no exchange waits are no answer to the next
+// request. Wine's WinHTTP reads them as the next answer: it reuses a connection with input
+// waiting, and closing the request or the session does not reach its pool. WinHTTP gives the
+// program no view of a pooled connection, so there is nothing to check it by.
+TEST_F(Exchange, BytesOnAnIdleConnectionAreNoAnswer) {
+    if (under_wine())
+        GTEST_SKIP() << "Wine's WinHTTP takes input waiting on a pooled connection as the answer";
+    for (std::string unasked :
+         {std::string("HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\n\r\n"),
+          std::string("\n"), ok("[9]").bytes}) {
+        SCOPED_TRACE(unasked);
+        LoopbackPeer peer({{.bytes = ok("[1]").bytes, .unasked = unasked}, ok("[2]")});
+        ASSERT_TRUE(post(request_to(peer.port())));
+        std::this_thread::sleep_for(500ms);
+        auto got = post(request_to(peer.port()));
+        ASSERT_TRUE(got) << got.error().message;
+        EXPECT_EQ(got->status, 200);
+        EXPECT_EQ(got->body, "[2]");
+    }
+}
+
 TEST_F(Exchange, NothingListening) {
     std::uint16_t port;
     {
@@ -244,7 +305,7 @@ TEST_F(Exchange, HostNameWithoutAddress) {
     // The resolver refuses a label longer than 63 characters without asking a name server.
     request.target.host = std::string(64, 'a') + ".invalid";
     expect_failure(post(request), {"client error (Connect)",
-                                   {"dns error", console::system_error_text(WSAHOST_NOT_FOUND)}});
+                                   {"dns error", console::system_message(WSAHOST_NOT_FOUND)}});
 }
 
 TEST_F(Exchange, SilentServerRunsIntoTheTimeLimit) {

@@ -138,10 +138,10 @@ error::Error tls_failure(const WinHttpFailure& failure) {
     return e;
 }
 
-// The socket's or the resolver's own account, when trying again found one.
-std::string os_text_or_own(const WinHttpFailure& failure) {
-    return failure.os_error ? console::system_error_text(failure.os_error)
-                            : error_text(failure.code);
+// The socket's or the resolver's own account, when trying again found one. A socket's error
+// carries its number; a resolver's reason is its text alone, as the resolver words it.
+std::string os_text_or_own(const WinHttpFailure& failure, std::string (*os_text)(int)) {
+    return failure.os_error ? os_text(failure.os_error) : error_text(failure.code);
 }
 
 } // namespace
@@ -156,9 +156,9 @@ error::Error describe(const WinHttpFailure& failure) {
     const CodeRow* row = row_of(failure.code);
     switch (row ? row->row : Row::Other) {
     case Row::TcpConnect:
-        return failures::tcp_connect(os_text_or_own(failure));
+        return failures::tcp_connect(os_text_or_own(failure, console::system_error_text));
     case Row::Dns:
-        return failures::dns(os_text_or_own(failure));
+        return failures::dns(os_text_or_own(failure, console::system_message));
     case Row::Tls:
         return tls_failure(failure);
     case Row::ConnectionLost:

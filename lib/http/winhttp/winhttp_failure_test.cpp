@@ -15,7 +15,7 @@ using http::winhttp::WinHttpFailure;
 
 TEST(WinHttpFailure, EachCodeFindsItsRow) {
     const std::string refused = console::system_error_text(WSAECONNREFUSED);
-    const std::string no_host = console::system_error_text(WSAHOST_NOT_FOUND);
+    const std::string no_host = console::system_message(WSAHOST_NOT_FOUND);
     struct Case {
         WinHttpFailure failure;
         Error expected;
