@@ -108,7 +108,10 @@ std::vector<Row> rows() {
          peer::with(peer::raw(head(content_type + "Content-Length: 20\r\n") + good)),
          "active-connections", "", parse_error("EOF while parsing a string at line 1 column 20")},
         // Wine's WinHTTP calls a connection closed before any answer a response it cannot parse.
-        {"closed without an answer", peer::with(peer::close()), "active-connections", "",
+        {"closed without an answer",
+         peer::with(peer::close()),
+         "active-connections",
+         "",
          {lost_connection(), unparsable_response()}},
         {"a close-delimited HTTP/1.0 body",
          peer::with(peer::raw("HTTP/1.0 200 OK\r\n" + content_type + "\r\n" + good, true)),
@@ -154,28 +157,62 @@ std::vector<Row> rows() {
         // one up among those before it), and it cuts a long line short without a word, then
         // waits for a body that ends with the connection. Under Wine both rows run with the
         // short call limit and end at it.
-        {"a flood of header lines", peer::with(peer::raw(head([] {
-             std::string lines;
-             for (int i = 0; i < 20'000; ++i)
-                 lines += "X-Flood-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
-             return lines;
-         }()))),
-         "active-connections", "", {lost_connection(), failed + "Request timeout\n"},
+        {"a flood of header lines",
+         peer::with(
+             peer::raw(head([] {
+                 std::string lines;
+                 for (int i = 0; i < 20'000; ++i)
+                     lines += "X-Flood-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
+                 return lines;
+             }()))),
+         "active-connections",
+         "",
+         {lost_connection(), failed + "Request timeout\n"},
          wine_short_limit},
         {"one header line of a mebibyte",
          peer::with(peer::raw(head("X-Flood: " + std::string(1 << 20, 'f') + "\r\n"))),
-         "active-connections", "", {send_failure("Out of memory"), failed + "Request timeout\n"},
+         "active-connections",
+         "",
+         {send_failure("Out of memory"), failed + "Request timeout\n"},
          wine_short_limit},
-        {"a garbage status line", peer::with(peer::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n")),
-         "active-connections", "",
+        {"a garbage status line",
+         peer::with(peer::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n")),
+         "active-connections",
+         "",
          {send_failure("Received HTTP/0.9 when not allowed"), unparsable_response()}},
-        {"a status line without a number", peer::with(peer::raw("HTTP/1.1 OK\r\n\r\n" + good)),
-         "active-connections", "",
+        {"a status line without a number",
+         peer::with(peer::raw("HTTP/1.1 OK\r\n\r\n" + good)),
+         "active-connections",
+         "",
          {send_failure("Unsupported HTTP version in response"), unparsable_response()}},
         {"another request's identifier", peer::with(peer::result("1", good_result)),
          "active-connections", "", failed + "request ID=1 is not a pending call\n"},
         {"the identifier as a string", peer::with(peer::result("\"0\"", good_result)),
          "active-connections", "", failed + "request ID=0 is not a pending call\n"},
+        // Wine's WinHTTP ends the head at a field name it refuses and hands the lines after it
+        // over as the body; the Windows program refuses a head with such a name. libcurl reads
+        // on, and the body after the head is empty.
+        {"a header line whose name has a blank",
+         peer::with(peer::raw(head(content_type + "A B: c\r\n" +
+                                   answer("0", R"({"peer_id":"FROM-A-HEADER-LINE"})") + "\r\n"),
+                              true)),
+         "peer-id",
+         "",
+         {failed + "Malformed request\n", send_failure("invalid header line")}},
+        // WinHTTP reads a status out of each; the Windows program refuses what is not HTTP's.
+        {"a status line of another protocol",
+         peer::with(peer::raw("ICY 200 OK\r\n" + content_type + "Content-Length: " +
+                              std::to_string(good.size()) + "\r\n\r\n" + good)),
+         "active-connections",
+         "",
+         {send_failure("Received HTTP/0.9 when not allowed"), send_failure("invalid status line")}},
+        {"a status code below 100",
+         peer::with(peer::raw("HTTP/1.1 099 Low\r\n" + content_type + "Content-Length: " +
+                              std::to_string(good.size()) + "\r\n\r\n" + good)),
+         "active-connections",
+         "",
+         {send_failure("Unsupported response code in HTTP response"),
+          send_failure("invalid status line")}},
     };
     return table;
 }
@@ -412,8 +449,7 @@ TEST(HostileDaemon, HostThatLibcurlRefuses) {
         controller({"--url", "http://a!b" + std::string(64, 'a') + ".invalid:9944/", "peer-id"}),
         "",
         failed + "client error (Connect)\n\nCaused by:\n    0: dns error\n    1: " +
-            per_platform({"Name or service not known", "Host not found."}) +
-            "\n",
+            per_platform({"Name or service not known", "Host not found."}) + "\n",
         1);
 
     Daemon daemon = Daemon::answering(good_result);
