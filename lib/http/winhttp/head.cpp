@@ -18,7 +18,7 @@ struct VersionRow {
     Protocol protocol;
 };
 
-// The versions an answer may name; WinHTTP writes HTTP/2's own head in the form of 1.1's.
+// The versions of HTTP an answer may name, HTTP/2 in the forms WinHTTP writes it.
 constexpr VersionRow versions[] = {
     {"HTTP/1.0", Protocol::Other},
     {"HTTP/1.1", Protocol::Http1_1},
@@ -40,9 +40,9 @@ bool token_character(char c) {
            marks.find(c) != std::string_view::npos;
 }
 
-// A line with a field name and a colon. Wine's WinHTTP stops reading the head at a name it
-// refuses (a blank or a "/" in it) and hands what follows, the rest of the head included, to
-// the program as the body; that line is the last one it shows.
+// A line with a field name and a colon. Wine's WinHTTP stops reading the head at a line
+// whose name is no token, or that begins with a blank, and hands what follows, the rest of
+// the head included, to the program as the body; that line is the last one it shows.
 bool header_line(std::string_view line) {
     auto colon = line.find(':');
     return colon != std::string_view::npos && colon > 0 &&

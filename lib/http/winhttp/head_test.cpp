@@ -59,6 +59,7 @@ TEST(Head, AmbiguousOrBrokenHeadIsRefused) {
         // Where Wine's WinHTTP stopped reading the head: what followed came as the body.
         {"HTTP/1.1 200 OK\r\nContent-Length: 80\r\nA B: c", "invalid header line"},
         {"HTTP/1.1 200 OK\r\nA/B: c", "invalid header line"},
+        {"HTTP/1.1 200 OK\r\n\tfolded: c", "invalid header line"},
         {"HTTP/1.1 200 OK\r\n: c\r\n\r\n", "invalid header line"},
         {"HTTP/1.1 200 OK\r\nX\x7f: c\r\n\r\n", "invalid header line"},
         // Not HTTP's status line, though WinHTTP read a status out of each.
