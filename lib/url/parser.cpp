@@ -387,20 +387,17 @@ private:
         }
     }
 
-    void strip_trailing_spaces() {
-        while (url_.path.ends_with(' '))
-            url_.path.pop_back();
-    }
-
+    // A space just before the query or fragment is encoded, so that the path cannot end in a
+    // space once they are removed; a space at the very end was trimmed with the input.
     void opaque_path(int c) {
         if (c == '?') {
-            strip_trailing_spaces();
             url_.query.emplace();
             state_ = State::query;
         } else if (c == '#') {
-            strip_trailing_spaces();
             url_.fragment.emplace();
             state_ = State::fragment;
+        } else if (c == ' ' && (remaining_starts_with('?') || remaining_starts_with('#'))) {
+            url_.path += "%20";
         } else if (c != eof) {
             percent_encode(static_cast<char>(c), EncodeSet::c0_control, url_.path);
         }

@@ -156,16 +156,40 @@ std::string check(const Entry& e) {
     return "";
 }
 
+struct Superseded {
+    std::string_view input;
+    std::string_view href, pathname; // what the standard gives now
+};
+
+// Entries of the data that an amendment of the standard has since changed; the data stays as
+// published and these are checked against the standard as it is now.
+constexpr Superseded superseded[] = {
+    // The last space before the query or fragment of an opaque path is percent-encoded, so
+    // that the path does not end in a space once they are removed; the data strips them.
+    {"non-special:opaque  ?hi", "non-special:opaque %20?hi", "opaque %20"},
+    {"non-special:opaque  #hi", "non-special:opaque %20#hi", "opaque %20"},
+};
+
 void expect_entries(bool http) {
     int selected = 0;
-    for (const Entry& e : entries_without_base()) {
+    std::vector<std::string_view> amended;
+    for (Entry e : entries_without_base()) {
         if (is_http_entry(e) != http)
             continue;
         ++selected;
+        if (auto it = std::ranges::find(superseded, e.input, &Superseded::input);
+            it != std::end(superseded)) {
+            e.href = it->href;
+            e.pathname = it->pathname;
+            amended.push_back(it->input);
+        }
         const std::string fault = check(e);
         EXPECT_EQ(fault, "") << "input: " << e.input;
     }
     ASSERT_GT(selected, 0) << "conformance data not found; set TEST_DATA_DIR";
+    if (!http) {
+        EXPECT_EQ(amended.size(), std::size(superseded)) << "a superseded entry left the data";
+    }
 }
 
 TEST(UrlConformance, HttpAndHttpsEntriesWithoutBase) {
@@ -281,6 +305,27 @@ TEST(UrlParse, InternationalHostsWithoutDnsLengthOrHyphenChecks) {
         const auto parsed = url::parse(input);
         ASSERT_FALSE(parsed) << input << " gave " << parsed->href();
         EXPECT_EQ(parsed.error(), (error::Error{"invalid international domain name", {}}));
+    }
+}
+
+// A space before "?" or "#" in an opaque path would be lost once the query or fragment is
+// removed: the last one is encoded, earlier ones and spaces elsewhere stay.
+TEST(UrlParse, SpacesInAnOpaquePath) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"sc:a ?x", "sc:a%20?x"},       {"sc:a  #x", "sc:a %20#x"},
+        {"sc:a  ?x#y", "sc:a %20?x#y"}, {"sc: ?x", "sc:%20?x"},
+        {"sc:a \t?x", "sc:a%20?x"},     {"sc:a b?x", "sc:a b?x"},
+        {"sc:a b", "sc:a b"},           {"sc:a  ", "sc:a"},
+        {"sc:a ?x ", "sc:a%20?x"},      {"sc:a? x #y", "sc:a?%20x%20#y"},
+        {"sc:a# x ", "sc:a#%20x"},      {"sc:a%20?x", "sc:a%20?x"},
+    };
+    for (const auto& [input, href] : cases) {
+        const auto parsed = url::parse(input);
+        ASSERT_TRUE(parsed) << input << ": " << parsed.error().message;
+        EXPECT_EQ(parsed->href(), href) << input;
+        const auto again = url::parse(parsed->href());
+        ASSERT_TRUE(again) << href;
+        EXPECT_EQ(again->href(), href) << "read back";
     }
 }
 
