@@ -7,9 +7,10 @@ namespace json {
 
 namespace {
 
+// Between backquotes, escaped: the text may be a name the other side made up.
 std::string backquoted(std::string_view text) {
     std::string out = "`";
-    out += text;
+    out += text::escaped(text);
     out += '`';
     return out;
 }

@@ -163,6 +163,11 @@ TEST(Read, Enumerations) {
         {"{}", "invalid length 0, expected a map with a single key at line 1 column 2"},
         {"1", "invalid type: integer `1`, expected enum Color at line 1 column 1"},
         {"[]", "invalid type: sequence, expected enum Color at line 1 column 0"},
+        // A made-up name reaches a terminal: escaped as a message shows it.
+        {R"("\u001b[2J\u009b\u202e`")",
+         R"(unknown variant `\u{1b}[2J\u{9b}\u{202e}``, expected `Red` or `Green` at line 1 column 24)"},
+        {R"({"\u001b": null})",
+         R"(unknown variant `\u{1b}`, expected `Red` or `Green` at line 1 column 9)"},
     };
     for (const Case& c : color_cases)
         EXPECT_EQ(error_of<Color>(c.text), c.error) << c.text;
@@ -231,6 +236,9 @@ TEST(Read, FieldSetTellsWhatOccurred) {
               R"({"a" : [1, 2]})");
     EXPECT_EQ(read_strict(R"({"name": "n", "other": 1})").error().message,
               "unknown field `other`, expected `name` or `extra` at line 1 column 21");
+    EXPECT_EQ(read_strict(R"({"name": "n", "\u001b[2J\u009b\u202e\"\\": 1})").error().message,
+              R"(unknown field `\u{1b}[2J\u{9b}\u{202e}"\`, expected `name` or `extra` at line 1 )"
+              R"(column 41)");
     EXPECT_EQ(read_strict(R"(["n"])").error().message,
               "invalid type: sequence, expected struct Strict at line 1 column 0");
 }

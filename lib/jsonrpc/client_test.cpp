@@ -220,9 +220,11 @@ std::string checked_outcome(std::string_view body, std::uint64_t id,
     if (answer->error)
         return outcome(std::unexpected(answer->error->to_error()));
     if (auto value = read(answer->result); !value)
-        return outcome(error::fail("Parse error: " + value.error().message, {value.error().message}));
+        return outcome(
+            error::fail("Parse error: " + value.error().message, {value.error().message}));
     if (!answer->id.matches(id))
-        return outcome(error::fail("request ID=" + answer->id.to_text() + " is not a pending call"));
+        return outcome(
+            error::fail("request ID=" + answer->id.to_text() + " is not a pending call"));
     return "ok";
 }
 
@@ -258,7 +260,8 @@ TEST_F(Client, ReaderGetsTheOutcomeOfACheckedAnswer) {
         return {};
     };
     for (std::size_t i = 0; i < bodies.size(); ++i)
-        EXPECT_EQ(outcome(client.call("m", strict)), checked_outcome(with_id(bodies[i], i), i, strict))
+        EXPECT_EQ(outcome(client.call("m", strict)),
+                  checked_outcome(with_id(bodies[i], i), i, strict))
             << bodies[i];
 }
 
@@ -267,7 +270,11 @@ TEST_F(Client, AnswerForAnotherRequestIsRefusedAfterReading) {
         std::string_view id;
         std::string_view text;
     };
-    const Case cases[] = {{"\"0\"", "0"}, {"1", "1"}, {"null", "null"}, {"\"a b\"", "a b"}};
+    const Case cases[] = {{"\"0\"", "0"},
+                          {"1", "1"},
+                          {"null", "null"},
+                          {"\"a b\"", "a b"},
+                          {R"("\u001b[2J\u009b\u202e\"\\")", R"(\u{1b}[2J\u{9b}\u{202e}"\)"}};
     for (const auto& c : cases) {
         auto got = call_once({peer::with(peer::result(c.id, "[true]"))});
         EXPECT_EQ(outcome(got), "request ID=" + std::string(c.text) + " is not a pending call");

@@ -1,6 +1,7 @@
 #include "jsonrpc/settle.h"
 
 #include "jsonrpc/answer.h"
+#include "text/quoted.h"
 
 #include <string>
 
@@ -15,7 +16,8 @@ std::unexpected<error::Error> result_parse_error(const error::Error& reader_erro
 
 error::Result<void> check_id(const Answer& answer, std::uint64_t id) {
     if (!answer.id.matches(id))
-        return error::fail("request ID=" + answer.id.to_text() + " is not a pending call");
+        return error::fail("request ID=" + text::escaped(answer.id.to_text()) +
+                           " is not a pending call");
     return {};
 }
 

@@ -20,12 +20,10 @@ void append_hex(std::string& out, char marker, std::uint32_t value) {
     out += '}';
 }
 
-} // namespace
+// Whether a double quote and a backslash, printable as they are, get a backslash before them.
+enum class Quotes { Escaped, Kept };
 
-std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
+void append_escaped(std::string& out, std::string_view text, Quotes quotes) {
     while (!text.empty()) {
         const auto decoded = unicode::decode_utf8(text);
         if (!decoded) {
@@ -33,13 +31,10 @@ std::string quoted(std::string_view text) {
             text.remove_prefix(1);
             continue;
         }
-        switch (decoded->code_point) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
+        const char32_t c = decoded->code_point;
+        if (quotes == Quotes::Escaped && (c == '"' || c == '\\'))
+            out += '\\';
+        switch (c) {
         case '\t':
             out += "\\t";
             break;
@@ -53,14 +48,30 @@ std::string quoted(std::string_view text) {
             out += "\\0";
             break;
         default:
-            if (!unicode::is_printable(decoded->code_point))
-                append_hex(out, 'u', decoded->code_point);
+            if (!unicode::is_printable(c))
+                append_hex(out, 'u', c);
             else
                 out.append(text.substr(0, decoded->length));
         }
         text.remove_prefix(decoded->length);
     }
+}
+
+} // namespace
+
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
     out += '"';
+    append_escaped(out, text, Quotes::Escaped);
+    out += '"';
+    return out;
+}
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_escaped(out, text, Quotes::Kept);
     return out;
 }
 

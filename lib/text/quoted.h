@@ -12,4 +12,9 @@ namespace text {
 // \u{hex} (lower-case hex). A byte that is not part of valid UTF-8 becomes \x{hex}.
 std::string quoted(std::string_view text);
 
+// The text as quoted() writes it between the quotes, but with a double quote and a backslash
+// left as they are: for a message that shows the text without quotes of its own, so that
+// printable text appears unchanged.
+std::string escaped(std::string_view text);
+
 } // namespace text

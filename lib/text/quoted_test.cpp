@@ -28,6 +28,18 @@ TEST(Quoted, EscapesWhatWouldBreakOrHideInALine) {
         EXPECT_EQ(text::quoted(c.text), c.quoted);
 }
 
+// Without quotes of its own, a message shows printable text as it is.
+TEST(Quoted, EscapedKeepsPrintableTextAsItIs) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(say "hi" \ `bye`)", R"(say "hi" \ `bye`)"},
+        {"\x1b[2J\xc2\x9b\xe2\x80\xae\t\0"s, R"(\u{1b}[2J\u{9b}\u{202e}\t\0)"},
+        {"\xc3\xa9 \xff", "\xc3\xa9 \\x{ff}"},
+        {"", ""},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(text::escaped(text), escaped);
+}
+
 // Whatever does not show as itself, by its general category rather than by a list.
 TEST(Quoted, EscapesEveryCharacterThatIsNotPrintable) {
     struct Case {

@@ -213,6 +213,22 @@ std::vector<Row> rows() {
          "",
          {send_failure("Unsupported response code in HTTP response"),
           send_failure("invalid status line")}},
+        // Names the daemon made up reach the terminal as escapes only.
+        {"an identifier that would clear the screen",
+         peer::with(peer::result(R"("\u001b[2J\u009b\u202e")", good_result)), "active-connections",
+         "", failed + "request ID=\\u{1b}[2J\\u{9b}\\u{202e} is not a pending call\n"},
+        {"a variant that would clear the screen",
+         peer::echo_result(
+             R"({"registrations":[{"connection":"\u001b[2J\u009b\u202e","registration":"Registered"}]})"),
+         "registration-status", "",
+         parse_error(R"(unknown variant `\u{1b}[2J\u{9b}\u{202e}`, expected `Connected` or )"
+                     R"(`Disconnected` at line 1 column 55)")},
+        {"an error member that would clear the screen",
+         peer::with(peer::json(
+             R"({"jsonrpc":"2.0","id":0,"error":{"code":1,"message":"m","\u001b[2J\u009b\u202e":1}})")),
+         "active-connections", "",
+         parse_error(R"(unknown field `\u{1b}[2J\u{9b}\u{202e}`, expected one of `code`, )"
+                     R"(`message`, `data` at line 1 column 79)")},
     };
     return table;
 }
