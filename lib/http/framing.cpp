@@ -13,13 +13,41 @@ namespace {
 constexpr std::string_view not_a_number = "invalid Content-Length header";
 constexpr std::string_view conflicting = "conflicting Content-Length headers";
 constexpr std::string_view both = "Content-Length together with Transfer-Encoding";
+constexpr std::string_view chunked_twice = "chunked Transfer-Encoding applied twice";
 
-// The value of the header line when it has that (lower-case) name.
-std::optional<std::string_view> value_of(std::string_view line, std::string_view name) {
-    if (line.size() <= name.size() || line[name.size()] != ':' ||
-        !text::ascii_iequals(line.substr(0, name.size()), name))
+enum class Field { ContentLength, TransferEncoding };
+
+struct FieldRow {
+    std::string_view name; // lower-case
+    Field field;
+    // For a blank between the name and the colon: a reader that drops it takes the line as
+    // this header, one that keeps it as another header.
+    std::string_view blank_before_colon;
+};
+
+constexpr FieldRow fields[] = {
+    {"content-length", Field::ContentLength, not_a_number},
+    {"transfer-encoding", Field::TransferEncoding, "invalid Transfer-Encoding header"},
+};
+
+struct HeaderLine {
+    const FieldRow* row;
+    bool blank_before_colon;
+    std::string_view value;
+};
+
+// The header line when it names one of the framing fields.
+std::optional<HeaderLine> framing_line(std::string_view line) {
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos)
         return std::nullopt;
-    return line.substr(name.size() + 1);
+    std::string_view name = line.substr(0, colon);
+    auto end = name.find_last_not_of(" \t");
+    std::string_view bare = name.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    for (const FieldRow& row : fields)
+        if (text::ascii_iequals(bare, row.name))
+            return HeaderLine{&row, bare.size() != name.size(), line.substr(colon + 1)};
+    return std::nullopt;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -52,15 +80,18 @@ std::unexpected<error::Error> fault(std::string_view cause) {
 } // namespace
 
 error::Result<void> Framing::take(std::string_view line) {
-    if (value_of(line, "transfer-encoding")) {
-        transfer_encoding_ = true;
-        return length_ ? fault(both) : error::Result<void>{};
-    }
-    auto value = value_of(line, "content-length");
-    if (!value)
+    auto header = framing_line(line);
+    if (!header)
         return {};
+    if (header->blank_before_colon)
+        return fault(header->row->blank_before_colon);
+    return header->row->field == Field::ContentLength ? take_length(header->value)
+                                                      : take_codings(header->value);
+}
+
+error::Result<void> Framing::take_length(std::string_view value) {
     // A list of one value repeated is what a proxy makes of repeated lines.
-    std::string_view rest = *value;
+    std::string_view rest = value;
     while (true) {
         auto comma = rest.find(',');
         auto length = decimal(trimmed(rest.substr(0, comma)));
@@ -74,6 +105,26 @@ error::Result<void> Framing::take(std::string_view line) {
         rest.remove_prefix(comma + 1);
     }
     return transfer_encoding_ ? fault(both) : error::Result<void>{};
+}
+
+// Codings on separate lines make one list, as in one line.
+error::Result<void> Framing::take_codings(std::string_view value) {
+    transfer_encoding_ = true;
+    if (length_)
+        return fault(both);
+    std::string_view rest = value;
+    while (true) {
+        auto comma = rest.find(',');
+        if (text::ascii_iequals(trimmed(rest.substr(0, comma)), "chunked")) {
+            if (chunked_)
+                return fault(chunked_twice);
+            chunked_ = true;
+        }
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return {};
 }
 
 } // namespace http

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ take_all(const std::vector<std::string>& lines) {
             return {taken.error().causes.front(), framing.length()};
         }
     return {"", framing.length()};
+}
+
+void expect_cases(std::span<const Case> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [fault, length] = take_all(c.lines);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(length, c.length);
+    }
 }
 
 TEST(Framing, ContentLengthMustBeOneDecimalNumber) {
@@ -60,12 +70,7 @@ TEST(Framing, ContentLengthMustBeOneDecimalNumber) {
         {"a list of two values", {"Content-Length: 5, 6\r\n"}, conflicting, 5},
         {"zero, then more", {"Content-Length: 0\r\n", "Content-Length: 7\r\n"}, conflicting, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto [fault, length] = take_all(c.lines);
-        EXPECT_EQ(fault, c.fault);
-        EXPECT_EQ(length, c.length);
-    }
+    expect_cases(cases);
 }
 
 TEST(Framing, ContentLengthAndTransferEncodingExcludeEachOther) {
@@ -82,12 +87,43 @@ TEST(Framing, ContentLengthAndTransferEncodingExcludeEachOther) {
          3},
         {"any coding counts", {"Content-Length: 3\r\n", "Transfer-Encoding: gzip\r\n"}, both, 3},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto [fault, length] = take_all(c.lines);
-        EXPECT_EQ(fault, c.fault);
-        EXPECT_EQ(length, c.length);
-    }
+    expect_cases(cases);
+}
+
+// One reader drops the blank and takes the framing header, another takes a header of another
+// name and frames the body otherwise.
+TEST(Framing, NoBlankBetweenAFramingNameAndItsColon) {
+    const std::string length = "invalid Content-Length header";
+    const std::string coding = "invalid Transfer-Encoding header";
+    const Case cases[] = {
+        {"a length", {"Content-Length : 5\r\n"}, length},
+        {"a tab, no blank after the colon", {"content-length\t:5\r\n"}, length},
+        {"after the same length", {"Content-Length: 5\r\n", "Content-Length  : 5\r\n"}, length, 5},
+        {"chunked", {"Transfer-Encoding : chunked\r\n"}, coding},
+        {"chunked after a length",
+         {"Content-Length: 5\r\n", "TRANSFER-ENCODING\t: chunked\r\n"},
+         coding,
+         5},
+        // Nothing else frames the body.
+        {"another name", {"X-Note : chunked\r\n", "Content-Length: 5\r\n"}, "", 5},
+        {"a longer name", {"Content-Length-X : 5\r\n"}, "", std::nullopt},
+    };
+    expect_cases(cases);
+}
+
+// Chunked twice would have the body's chunks decoded twice, or once.
+TEST(Framing, ChunkedIsAppliedOnce) {
+    const std::string twice = "chunked Transfer-Encoding applied twice";
+    const Case cases[] = {
+        {"after another coding", {"Transfer-Encoding: gzip, chunked\r\n"}, ""},
+        {"in one list", {"Transfer-Encoding: chunked, chunked\r\n"}, twice},
+        {"with another coding between", {"Transfer-Encoding: chunked,gzip , Chunked\r\n"}, twice},
+        {"on two lines",
+         {"Transfer-Encoding: chunked\r\n", "transfer-encoding: CHUNKED\r\n"},
+         twice},
+        {"a similar coding", {"Transfer-Encoding: chunked, chunkedx\r\n"}, ""},
+    };
+    expect_cases(cases);
 }
 
 } // namespace

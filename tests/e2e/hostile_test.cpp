@@ -441,6 +441,17 @@ std::vector<Row> framing_rows() {
          "active-connections", "", send_failure("Content-Length together with Transfer-Encoding")},
         {"one Content-Length value twice", peer::with(peer::raw(head(length + length) + good)),
          "active-connections", peers, ""},
+        // Taken as some other header, these would leave the body to run until the close.
+        {"a blank before the colon of Content-Length",
+         peer::with(
+             peer::raw(head("Content-Length : " + std::to_string(good.size()) + "\r\n") + good)),
+         "active-connections", "", send_failure("invalid Content-Length header")},
+        {"a blank before the colon of Transfer-Encoding",
+         peer::with(peer::raw(head("Transfer-Encoding : chunked\r\n") + chunked(good))),
+         "active-connections", "", send_failure("invalid Transfer-Encoding header")},
+        {"chunked applied twice",
+         peer::with(peer::raw(head("Transfer-Encoding: chunked, chunked\r\n") + chunked(good))),
+         "active-connections", "", send_failure("chunked Transfer-Encoding applied twice")},
     };
 }
 
