@@ -441,7 +441,8 @@ std::vector<Row> framing_rows() {
          "active-connections", "", send_failure("Content-Length together with Transfer-Encoding")},
         {"one Content-Length value twice", peer::with(peer::raw(head(length + length) + good)),
          "active-connections", peers, ""},
-        // Taken as some other header, these would leave the body to run until the close.
+        // Taken as some other header, these would leave the body to run until the close. Wine's
+        // WinHTTP hands these heads over as they came, and would read the last two as unchunked.
         {"a blank before the colon of Content-Length",
          peer::with(
              peer::raw(head("Content-Length : " + std::to_string(good.size()) + "\r\n") + good)),
