@@ -77,6 +77,19 @@ std::unexpected<error::Error> fault(std::string_view cause) {
     return std::unexpected(failures::send_request(std::string(cause)));
 }
 
+// Hands each element of a comma-separated list, blanks around it trimmed, to `take` until one
+// fails.
+template <class Take>
+error::Result<void> each_element(std::string_view list, Take take) {
+    while (true) {
+        auto comma = list.find(',');
+        TRY(take(trimmed(list.substr(0, comma))));
+        if (comma == std::string_view::npos)
+            return {};
+        list.remove_prefix(comma + 1);
+    }
+}
+
 } // namespace
 
 error::Result<void> Framing::take(std::string_view line) {
@@ -91,19 +104,15 @@ error::Result<void> Framing::take(std::string_view line) {
 
 error::Result<void> Framing::take_length(std::string_view value) {
     // A list of one value repeated is what a proxy makes of repeated lines.
-    std::string_view rest = value;
-    while (true) {
-        auto comma = rest.find(',');
-        auto length = decimal(trimmed(rest.substr(0, comma)));
+    TRY(each_element(value, [&](std::string_view element) -> error::Result<void> {
+        auto length = decimal(element);
         if (!length)
             return fault(not_a_number);
         if (length_ && *length_ != *length)
             return fault(conflicting);
         length_ = length;
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
+        return {};
+    }));
     return transfer_encoding_ ? fault(both) : error::Result<void>{};
 }
 
@@ -112,19 +121,14 @@ error::Result<void> Framing::take_codings(std::string_view value) {
     transfer_encoding_ = true;
     if (length_)
         return fault(both);
-    std::string_view rest = value;
-    while (true) {
-        auto comma = rest.find(',');
-        if (text::ascii_iequals(trimmed(rest.substr(0, comma)), "chunked")) {
-            if (chunked_)
-                return fault(chunked_twice);
-            chunked_ = true;
-        }
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
-    return {};
+    return each_element(value, [&](std::string_view coding) -> error::Result<void> {
+        if (!text::ascii_iequals(coding, "chunked"))
+            return {};
+        if (chunked_)
+            return fault(chunked_twice);
+        chunked_ = true;
+        return {};
+    });
 }
 
 } // namespace http
