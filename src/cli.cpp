@@ -28,6 +28,8 @@ error::Result<Cli> to_cli(const cli::Matches& matches) {
     if (!url)
         return error::fail("the following required argument was not provided: url");
     Cli cli{*url, {}};
+    if (const cli::Place* place = matches.place("url"))
+        cli.url_place = *place;
     // No command, or the parser's own "help" command, which is no control command: `cmd`
     // stays empty.
     if (auto cmd = to_cmd(matches))

@@ -15,6 +15,8 @@
 struct Cli {
     std::string url;
     std::optional<Cmd> cmd;
+    // Where `url` was typed in the process arguments; absent for the default.
+    std::optional<cli::Place> url_place = {};
 };
 
 inline constexpr std::string_view default_url = "http://127.0.0.1:9944";

@@ -4,6 +4,7 @@
 #include "http/runtime.h"
 #include "repl/repl.h"
 #include "rpc.h"
+#include "url_password.h"
 
 #include <span>
 #include <string_view>
@@ -13,9 +14,12 @@ namespace {
 
 // The main body once the command line is parsed: build the client, then one command or the
 // shell. The value is the exit status of a completed body; an error value ends the program
-// with the "Error: " report.
-error::Result<ExitStatus> main_body(http::Runtime& runtime, const Cli& cli) {
+// with the "Error: " report. `argc` and `argv` are main's.
+error::Result<ExitStatus> main_body(http::Runtime& runtime, const Cli& cli, int argc,
+                                    char** argv) {
     jsonrpc::Client client = TRY(make_client(cli.url, runtime));
+    // The client has the URL now: the process list need not show its password any longer.
+    hide_url_password(cli, argc, argv);
     if (!cli.cmd) {
         // Idle connections are closed on time even while the shell waits for a line.
         lineedit::Waiting idle{.due = [&runtime] { return runtime.idle_deadline(); },
@@ -48,7 +52,7 @@ ExitStatus run(int argc, char** argv) {
         write_failure("", runtime.error());
         return ExitStatus::NoRuntime;
     }
-    error::Result<ExitStatus> status = main_body(**runtime, *cli);
+    error::Result<ExitStatus> status = main_body(**runtime, *cli, argc, argv);
     runtime->reset(); // pooled connections end as their protocols ask
     if (!status) {
         write_failure("Error: ", status.error());

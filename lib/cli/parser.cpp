@@ -16,6 +16,13 @@ const std::string* Matches::value(std::string_view id) const {
     return nullptr;
 }
 
+const Place* Matches::place(std::string_view id) const {
+    for (const auto& [key, place] : places)
+        if (key == id)
+            return &place;
+    return nullptr;
+}
+
 namespace {
 
 bool is_help_flag(std::string_view word) {
@@ -46,8 +53,8 @@ std::string quoted(std::string_view word) {
 class Run {
 public:
     Run(const Grammar& grammar, std::string_view usage_name,
-        std::span<const std::string_view> words)
-        : grammar_(grammar), usage_name_(usage_name), words_(words) {}
+        std::span<const std::string_view> words, std::size_t first_word)
+        : grammar_(grammar), usage_name_(usage_name), words_(words), first_word_(first_word) {}
 
     std::expected<Matches, Report> top_level();
 
@@ -81,9 +88,11 @@ private:
     const Grammar& grammar_;
     std::string_view usage_name_;
     std::span<const std::string_view> words_;
+    std::size_t first_word_; // the index of words_[0] among the words given to parse()
     size_t next_ = 0;
     std::vector<std::optional<std::string>> values_ =
         std::vector<std::optional<std::string>>(grammar_.options.size());
+    std::vector<Place> places_ = std::vector<Place>(grammar_.options.size());
     Matches matches_;
 };
 
@@ -102,9 +111,11 @@ std::unexpected<Report> Run::unrecognized_command(std::string_view word) const {
 std::expected<void, Report> Run::take_option(std::string_view word) {
     std::string_view name = word.substr(2);
     std::optional<std::string_view> joined;
+    Place place{first_word_ + next_ - 1, 0};
     if (size_t equals = name.find('='); equals != std::string_view::npos) {
         joined = name.substr(equals + 1);
         name = name.substr(0, equals);
+        place.offset = 2 + equals + 1;
     }
     auto it = std::ranges::find(grammar_.options, name, &Option::long_name);
     if (it == grammar_.options.end())
@@ -117,11 +128,13 @@ std::expected<void, Report> Run::take_option(std::string_view word) {
         if (next_ == words_.size() || looks_like_flag(words_[next_]))
             return error("a value is required for " + quoted(option_display(*it)) +
                          " but none was supplied");
+        place = {first_word_ + next_, 0};
         joined = words_[next_++];
     }
     if (!unicode::valid_utf8(*joined))
         return error("invalid UTF-8 was detected in one or more arguments");
     values_[index] = std::string(*joined);
+    places_[index] = place;
     return {};
 }
 
@@ -187,9 +200,10 @@ std::expected<Matches, Report> Run::finish() {
         return error("a subcommand is required but one was not provided");
     for (size_t i = 0; i < grammar_.options.size(); ++i) {
         const Option& option = grammar_.options[i];
-        if (values_[i])
+        if (values_[i]) {
             matches_.values.emplace_back(option.id, std::move(*values_[i]));
-        else if (option.default_value)
+            matches_.places.emplace_back(option.id, places_[i]);
+        } else if (option.default_value)
             matches_.values.emplace_back(option.id, std::string(*option.default_value));
     }
     return std::move(matches_);
@@ -200,12 +214,14 @@ std::expected<Matches, Report> Run::finish() {
 std::expected<Matches, Report> parse(const Grammar& grammar,
                                      std::span<const std::string_view> words) {
     std::string_view usage_name = grammar.name;
+    std::size_t first_word = 0;
     if (grammar.first_word_is_program && !words.empty()) {
         if (auto program = file_name(words.front()); program && unicode::valid_utf8(*program))
             usage_name = *program;
         words = words.subspan(1);
+        first_word = 1;
     }
-    return Run(grammar, usage_name, words).top_level();
+    return Run(grammar, usage_name, words, first_word).top_level();
 }
 
 } // namespace cli

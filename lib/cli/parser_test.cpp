@@ -82,6 +82,37 @@ TEST(Parse, ValuesAndCommands) {
     }
 }
 
+// A value's place leads back to the very bytes it was typed as, with or without a program word.
+TEST(Parse, PlacesOfTypedValues) {
+    struct Case {
+        std::vector<std::string_view> words;
+        std::optional<Place> place;
+    };
+    const Case cases[] = {
+        {{"brew", "--host", "m1", "espresso"}, Place{2, 0}},
+        {{"brew", "--host=m1=2"}, Place{1, 7}},
+        {{"brew", "--host="}, Place{1, 7}},
+        {{"brew", "espresso"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto matches = run(brew_grammar(), c.words);
+        ASSERT_TRUE(matches) << matches.error().text;
+        const Place* place = matches->place("host");
+        ASSERT_EQ(place != nullptr, c.place.has_value()) << c.words.size();
+        if (!place)
+            continue;
+        EXPECT_EQ(place->word, c.place->word);
+        EXPECT_EQ(place->offset, c.place->offset);
+        EXPECT_EQ(c.words[place->word].substr(place->offset), *matches->value("host"));
+    }
+    Grammar without_program = brew_grammar();
+    without_program.first_word_is_program = false;
+    auto matches = run(without_program, {"--host", "m1"});
+    ASSERT_TRUE(matches);
+    ASSERT_NE(matches->place("host"), nullptr);
+    EXPECT_EQ(matches->place("host")->word, 1u);
+}
+
 TEST(Parse, Reports) {
     struct Case {
         std::vector<std::string_view> words;

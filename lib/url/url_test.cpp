@@ -1,4 +1,5 @@
 #include "url/url.h"
+#include "url/typed_password.h"
 
 #include "json/reader.h"
 
@@ -344,6 +345,78 @@ TEST(UrlParse, HrefParsesToItself) {
         ASSERT_TRUE(second) << input << " -> " << first->href() << ": " << second.error().message;
         EXPECT_EQ(second->href(), first->href()) << input;
     }
+}
+
+// `input` with the bytes of its typed password, if it has one, replaced by '*'.
+std::string with_password_masked(std::string input) {
+    if (auto span = url::typed_password(input))
+        input.replace(span->offset, span->size, span->size, '*');
+    return input;
+}
+
+// The typed password is found exactly when the parsed URL has one, and masking those bytes
+// changes the password into as many stars and nothing else.
+std::string check_typed_password(std::string_view input) {
+    const auto parsed = url::parse(input);
+    if (!parsed)
+        return "";
+    const auto span = url::typed_password(input);
+    if (span.has_value() == parsed->password.empty())
+        return "password " + parsed->password + (span ? " is empty" : " not found");
+    if (!span)
+        return "";
+    const auto masked = url::parse(with_password_masked(std::string(input)));
+    if (!masked)
+        return "masked: " + masked.error().message;
+    if (masked->password != std::string(span->size, '*'))
+        return "masked password " + masked->password;
+    url::Url unmasked = *masked;
+    unmasked.password = parsed->password;
+    return unmasked.href() == parsed->href() ? "" : "masked: " + masked->href();
+}
+
+TEST(TypedPassword, FoundWhereTheParserFindsOne) {
+    for (const Entry& e : entries_without_base())
+        EXPECT_EQ(check_typed_password(e.input), "") << "input: " << e.input;
+    const std::string_view cases[] = {
+        "http://user:s3cret-pw@127.0.0.1:9944",
+        "HTTP:user:pw@host",
+        "http:\\\\\\u:pw@host",
+        "  \thttps:/\t/u:p\tw@host/  ",
+        "h\ttp://u:pw@host",
+        "http://u:a@b:c@host:81/x@y?q=1:2@3#f:4@5",
+        "http://u@h:x@host/",
+        "http://:pw@host/",
+        "http://u:p w%40\u00E4%zz@host/",
+        "http://u:pw\\@host/",
+        "http://u:pw?@host/",
+        "foo://u:pw@host/",
+        "foo:/u:pw@host/",
+    };
+    for (std::string_view input : cases)
+        EXPECT_EQ(check_typed_password(input), "") << "input: " << input;
+}
+
+TEST(TypedPassword, TheTypedBytesNotTheParsedOnes) {
+    struct Case {
+        std::string_view input;
+        std::string_view masked;
+    };
+    const Case cases[] = {
+        {"http://u:p w%40\u00E4@host/", "http://u:********@host/"},
+        {"http://u:a@b@host/", "http://u:***@host/"},
+        {"http://u:p\tw@host/", "http://u:***@host/"},
+        {"http://u:pw@host/?x=y:z@w", "http://u:**@host/?x=y:z@w"},
+        {"http://user@host/", "http://user@host/"},
+        {"http://user:@host/", "http://user:@host/"},
+        {"http://host/a:b@c", "http://host/a:b@c"},
+        {"file://u:pw@host/", "file://u:pw@host/"},
+        {"mailto:u:pw@host", "mailto:u:pw@host"},
+        {"127.0.0.1:9944", "127.0.0.1:9944"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(with_password_masked(std::string(c.input)), c.masked);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +26,14 @@ namespace console {
 // - an argument may be empty (`""`); blanks at the end make none.
 // Units are copied as they are, surrogates without partners included.
 std::vector<std::u16string> split_command_line(std::u16string_view line);
+
+// Overwrites with '*' the units of `line` that gave the bytes [first, first + size) of the
+// UTF-8 text of argument `index` of split_command_line(line), a character whose bytes are
+// only partly in that range included. Those are the character's own units and, for a quote or
+// a backslash written with an escaping backslash, that backslash too; the quotes and blanks
+// that only delimit stay, and so the line still splits into as many arguments, all but that
+// one unchanged.
+void mask_argument_units(std::span<char16_t> line, std::size_t index, std::size_t first,
+                         std::size_t size);
 
 } // namespace console

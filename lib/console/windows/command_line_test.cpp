@@ -67,6 +67,47 @@ TEST(SplitCommandLine, AnEmptyLineHasAnEmptyProgramName) {
     EXPECT_EQ(split_command_line(u""), std::vector<std::u16string>{u""});
 }
 
+// Only the units that gave the masked bytes change: the line splits as before, the other
+// arguments unchanged, and escaping backslashes go with what they escaped.
+TEST(MaskArgumentUnits, ReplacesWhatGaveTheBytesAndKeepsTheSplit) {
+    struct Case {
+        std::u16string_view line;
+        std::size_t index, first, size;
+        std::u16string_view masked;
+    };
+    const Case cases[] = {
+        {u"prog\t--url  http://u:pw@h\tpeer-id", 2, 9, 2, u"prog\t--url  http://u:**@h\tpeer-id"},
+        {u"prog \"--url=http://u:p w@h\"", 1, 15, 3, u"prog \"--url=http://u:***@h\""},
+        {u"prog --url=\"http://u:p w@h\"", 1, 15, 3, u"prog --url=\"http://u:***@h\""},
+        // an escaped quote, a backslash pair before a closing quote, a doubled quote
+        {u"prog http://u:a\\\"b@h", 1, 9, 3, u"prog http://u:****@h"},
+        {u"prog \"http://u:a\\\\\"@h", 1, 9, 2, u"prog \"http://u:***\"@h"},
+        {u"prog \"http://u:a\"\"b@h\"", 1, 9, 3, u"prog \"http://u:*\"**@h\""},
+        {u"prog http://u:a\\\\b@h", 1, 9, 4, u"prog http://u:****@h"},
+        // UTF-8 bytes of one character are its units, a pair's two included
+        {u"prog http://u:\u00E4\U0001F600x@h", 1, 9, 7, u"prog http://u:****@h"},
+        {u"prog http://u:\u00E4\U0001F600x@h", 1, 10, 1, u"prog http://u:*\U0001F600x@h"},
+        {u"prog http://u:\u00E4\U0001F600x@h", 1, 11, 4, u"prog http://u:\u00E4**x@h"},
+        {u"prog a\xD800" u"b", 1, 1, 3, u"prog a*b"},
+        // nothing to mask
+        {u"prog a", 2, 0, 1, u"prog a"},
+        {u"prog a", 1, 1, 5, u"prog a"},
+    };
+    for (const Case& c : cases) {
+        std::u16string line(c.line);
+        mask_argument_units(line, c.index, c.first, c.size);
+        EXPECT_EQ(line, c.masked) << testing::PrintToString(std::u16string(c.line));
+        const auto before = split_command_line(c.line);
+        const auto after = split_command_line(line);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (i != c.index) {
+                EXPECT_EQ(after[i], before[i]);
+            }
+        }
+    }
+}
+
 #ifdef _WIN32
 // The rule is the system's own; the program itself does without SHELL32.
 TEST(SplitCommandLine, AgreesWithCommandLineToArgvW) {
