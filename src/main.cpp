@@ -15,8 +15,7 @@ namespace {
 // The main body once the command line is parsed: build the client, then one command or the
 // shell. The value is the exit status of a completed body; an error value ends the program
 // with the "Error: " report. `argc` and `argv` are main's.
-error::Result<ExitStatus> main_body(http::Runtime& runtime, const Cli& cli, int argc,
-                                    char** argv) {
+error::Result<ExitStatus> main_body(http::Runtime& runtime, const Cli& cli, int argc, char** argv) {
     jsonrpc::Client client = TRY(make_client(cli.url, runtime));
     // The client has the URL now: the process list need not show its password any longer.
     hide_url_password(cli, argc, argv);

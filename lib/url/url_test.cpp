@@ -1,5 +1,5 @@
-#include "url/url.h"
 #include "url/typed_password.h"
+#include "url/url.h"
 
 #include "json/reader.h"
 

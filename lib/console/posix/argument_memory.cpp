@@ -6,8 +6,7 @@
 namespace console {
 
 // The kernel shows the process's arguments from the very memory that argv points into.
-void mask_argument(int argc, char** argv, std::size_t index, std::size_t first,
-                   std::size_t size) {
+void mask_argument(int argc, char** argv, std::size_t index, std::size_t first, std::size_t size) {
     if (index >= static_cast<std::size_t>(argc))
         return;
     char* argument = argv[index];

@@ -16,10 +16,8 @@ TEST(MaskArgument, OverwritesTheBytesWhereArgvPoints) {
         std::array<std::string_view, 3> after;
     };
     const Case cases[] = {
-        {1, 9, 2, {"prog", "http://u:**@h", "x"}},
-        {1, 9, 100, {"prog", "http://u:****", "x"}},
-        {1, 20, 1, {"prog", "http://u:pw@h", "x"}},
-        {3, 0, 1, {"prog", "http://u:pw@h", "x"}},
+        {1, 9, 2, {"prog", "http://u:**@h", "x"}},  {1, 9, 100, {"prog", "http://u:****", "x"}},
+        {1, 20, 1, {"prog", "http://u:pw@h", "x"}}, {3, 0, 1, {"prog", "http://u:pw@h", "x"}},
         {2, 0, 1, {"prog", "http://u:pw@h", "*"}},
     };
     for (const Case& c : cases) {

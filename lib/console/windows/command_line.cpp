@@ -108,7 +108,8 @@ void mask_argument_units(std::span<char16_t> line, std::size_t index, std::size_
                           is_low_surrogate(units[i + 1].unit);
         const std::size_t count = pair ? 2 : 1;
         const char16_t character[2] = {units[i].unit, pair ? units[i + 1].unit : u'\0'};
-        const std::size_t bytes = unicode::utf16_to_utf8(std::u16string_view(character, count)).size();
+        const std::size_t bytes =
+            unicode::utf16_to_utf8(std::u16string_view(character, count)).size();
         if (byte + bytes > first)
             for (std::size_t k = i; k < i + count; ++k)
                 std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(units[k].from),

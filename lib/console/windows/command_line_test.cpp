@@ -88,7 +88,9 @@ TEST(MaskArgumentUnits, ReplacesWhatGaveTheBytesAndKeepsTheSplit) {
         {u"prog http://u:\u00E4\U0001F600x@h", 1, 9, 7, u"prog http://u:****@h"},
         {u"prog http://u:\u00E4\U0001F600x@h", 1, 10, 1, u"prog http://u:*\U0001F600x@h"},
         {u"prog http://u:\u00E4\U0001F600x@h", 1, 11, 4, u"prog http://u:\u00E4**x@h"},
-        {u"prog a\xD800" u"b", 1, 1, 3, u"prog a*b"},
+        {u"prog a\xD800"
+         u"b",
+         1, 1, 3, u"prog a*b"},
         // nothing to mask
         {u"prog a", 2, 0, 1, u"prog a"},
         {u"prog a", 1, 1, 5, u"prog a"},
