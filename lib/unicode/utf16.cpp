@@ -65,6 +65,12 @@ void convert_complete(std::string_view& text, std::u16string& out) {
 
 } // namespace
 
+std::size_t first_character_units(std::u16string_view text) {
+    if (text.empty())
+        return 0;
+    return text.size() > 1 && is_high_surrogate(text[0]) && is_low_surrogate(text[1]) ? 2 : 1;
+}
+
 std::string utf16_to_utf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

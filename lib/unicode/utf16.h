@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ namespace unicode {
 // value would take (ED A0..BF 80..BF), which valid_utf8() refuses: text that was not valid
 // UTF-16 does not become valid UTF-8 on the way.
 std::string utf16_to_utf8(std::u16string_view text);
+
+// The units of the first character of `text` as utf16_to_utf8() reads it: two for a high
+// surrogate followed by a low one, one otherwise, none for an empty text.
+std::size_t first_character_units(std::u16string_view text);
 
 // UTF-8 as UTF-16; each maximal ill-formed subsequence becomes U+FFFD, as in lossy_utf8().
 std::u16string utf8_to_utf16(std::string_view text);

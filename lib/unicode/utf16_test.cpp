@@ -40,6 +40,23 @@ TEST(Utf16ToUtf8, ConvertsEveryPlaneAndKeepsLoneSurrogatesInvalid) {
     }
 }
 
+TEST(FirstCharacterUnits, APairIsOneCharacterAndALoneSurrogateAnother) {
+    const std::pair<std::u16string_view, std::size_t> cases[] = {
+        {u"", 0},
+        {u"a", 1},
+        {u"\u00E4x", 1},
+        {u"\U0001F600", 2},
+        {u"\xD800"
+         u"a",
+         1},
+        {u"\xDC00\xD800", 1},
+        {u"\xD800", 1},
+    };
+    for (const auto& [text, units] : cases)
+        EXPECT_EQ(first_character_units(text), units)
+            << testing::PrintToString(std::u16string(text));
+}
+
 TEST(Utf8ToUtf16, ReplacesEachIllFormedSubsequenceAsTheLossyCheckDoes) {
     struct Case {
         std::string_view utf8;

@@ -11,13 +11,6 @@ bool is_blank(char16_t unit) {
     return unit == u' ' || unit == u'\t';
 }
 
-bool is_high_surrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // One unit of an argument and the units of the line it came from: `size` from `from`.
 struct SourcedUnit {
     char16_t unit;
@@ -94,22 +87,22 @@ std::vector<std::u16string> split_command_line(std::u16string_view line) {
 
 void mask_argument_units(std::span<char16_t> line, std::size_t index, std::size_t first,
                          std::size_t size) {
+    std::u16string text;
     std::vector<SourcedUnit> units;
     split(
         std::u16string_view(line.data(), line.size()), [](std::size_t) {},
         [&](std::size_t argument, SourcedUnit unit) {
-            if (argument == index)
+            if (argument == index) {
+                text += unit.unit;
                 units.push_back(unit);
+            }
         });
     // Each character's UTF-8 bytes, as arguments() converts them, and the units they came from.
     std::size_t byte = 0;
     for (std::size_t i = 0; i < units.size() && byte < first + size;) {
-        const bool pair = i + 1 < units.size() && is_high_surrogate(units[i].unit) &&
-                          is_low_surrogate(units[i + 1].unit);
-        const std::size_t count = pair ? 2 : 1;
-        const char16_t character[2] = {units[i].unit, pair ? units[i + 1].unit : u'\0'};
-        const std::size_t bytes =
-            unicode::utf16_to_utf8(std::u16string_view(character, count)).size();
+        const std::u16string_view rest = std::u16string_view(text).substr(i);
+        const std::size_t count = unicode::first_character_units(rest);
+        const std::size_t bytes = unicode::utf16_to_utf8(rest.substr(0, count)).size();
         if (byte + bytes > first)
             for (std::size_t k = i; k < i + count; ++k)
                 std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(units[k].from),
