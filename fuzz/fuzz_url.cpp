@@ -1,6 +1,7 @@
 // The URL parser: a URL it accepts serializes to a text that parses again to the same URL and
 // the same serialization; every failure is one of the documented ones.
 #include "property.h"
+#include "url/typed_password.h"
 #include "url/url.h"
 
 #include <algorithm>
@@ -76,6 +77,25 @@ void check_accepted(const url::Url& u) {
                        components(u) + " became " + components(*again));
 }
 
+// The password as typed is found exactly when the URL has one, and stars in place of those
+// bytes give a URL that differs in nothing but the password, now all stars.
+void check_typed_password(std::string_view input, const url::Url& u) {
+    const auto span = url::typed_password(input);
+    fuzz::require(span.has_value() != u.password.empty(), "a typed password where one is parsed");
+    if (!span)
+        return;
+    std::string masked(input);
+    masked.replace(span->offset, span->size, span->size, '*');
+    auto parsed = url::parse(masked);
+    if (!parsed)
+        fuzz::violated("a masked URL parses", fuzz::shown(masked) + ": " + parsed.error().message);
+    fuzz::require(parsed->password == std::string(span->size, '*'), "the password is all stars");
+    parsed->password = u.password;
+    if (components(*parsed) != components(u))
+        fuzz::violated("masking changes only the password",
+                       components(u) + " became " + components(*parsed));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check_accepted(*parsed);
+    check_typed_password(input, *parsed);
     return 0;
 }

@@ -93,22 +93,22 @@ std::optional<TextSpan> typed_password(std::string_view input) {
     const bool special = schemed.special();
     if (!reach_authority(reader, special, *scheme))
         return std::nullopt;
-    // The user info ends at the authority's last '@', and the password at that '@'.
+    // The user info ends at the authority's last '@', and the password at that '@'; what the
+    // parser drops makes no password of its own.
     std::optional<std::size_t> colon;
+    std::size_t kept_after_colon = 0;
     std::optional<TextSpan> password;
     for (; !reader.at_end(); reader.next()) {
         const char c = reader.peek();
         if (c == '/' || c == '?' || c == '#' || (special && c == '\\'))
             break;
-        if (c == '@') {
-            if (colon)
-                password = TextSpan{*colon + 1, reader.position() - *colon - 1};
-        } else if (c == ':' && !colon) {
+        if (c == '@' && kept_after_colon > 0)
+            password = TextSpan{*colon + 1, reader.position() - *colon - 1};
+        if (colon)
+            ++kept_after_colon;
+        else if (c == ':')
             colon = reader.position();
-        }
     }
-    if (password && password->size == 0)
-        return std::nullopt;
     return password;
 }
 

@@ -406,6 +406,8 @@ TEST(TypedPassword, TheTypedBytesNotTheParsedOnes) {
         {"http://u:p w%40\u00E4@host/", "http://u:********@host/"},
         {"http://u:a@b@host/", "http://u:***@host/"},
         {"http://u:p\tw@host/", "http://u:***@host/"},
+        {"http://u:\n\t@host/", "http://u:\n\t@host/"},
+        {"http://u:@@host/", "http://u:*@host/"},
         {"http://u:pw@host/?x=y:z@w", "http://u:**@host/?x=y:z@w"},
         {"http://user@host/", "http://user@host/"},
         {"http://user:@host/", "http://user:@host/"},
