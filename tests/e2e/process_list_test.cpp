@@ -41,7 +41,8 @@ std::string shown_arguments(const pty_harness::Terminal& shell, std::string_view
     std::string line = read->out.substr(0, read->out.find('\n'));
     // The program's path, then the arguments; each becomes NUL-terminated like cmdline's.
     std::string arguments = program_command().back() + '\0';
-    std::istringstream words(line.substr(line.find(' ') + 1));
+    const std::size_t name_end = line.starts_with('"') ? line.find('"', 1) : line.find(' ');
+    std::istringstream words(name_end == std::string::npos ? "" : line.substr(name_end + 1));
     for (std::string word; words >> word;)
         arguments += word + '\0';
     return arguments;
