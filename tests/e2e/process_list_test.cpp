@@ -1,9 +1,11 @@
 // The URL's password leaves the process list once the program runs: other processes read the
 // arguments with stars in its place, the rest as typed, and the client still signs in with it.
+#include "console/windows/command_line.h"
 #include "e2e/daemon.h"
 #include "e2e/program.h"
 #include "support/piped.h"
 #include "support/pty.h"
+#include "unicode/utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,8 @@ using pty_harness::printable;
 
 // The program's arguments as another process reads them, each followed by a NUL. On Linux,
 // /proc/PID/cmdline. For the Windows program, its command line as a Windows process reads it
-// from the program's environment block: the arguments after the program's path, split at
-// blanks (the cases quote none of them). Under Wine the Linux side of that process keeps the
+// from the program's environment block, split as Windows splits it, the program's path given
+// as this side knows it. Under Wine the Linux side of that process keeps the
 // arguments Wine's loader was started with, which are Wine's and not the program's, so only
 // the Windows side is read there.
 std::string shown_arguments(const pty_harness::Terminal& shell, std::string_view marker) {
@@ -38,13 +40,11 @@ std::string shown_arguments(const pty_harness::Terminal& shell, std::string_view
                                        program_environment(), "", std::chrono::seconds(30));
     if (!read)
         return read.error().message;
-    std::string line = read->out.substr(0, read->out.find('\n'));
-    // The program's path, then the arguments; each becomes NUL-terminated like cmdline's.
+    const std::string line = read->out.substr(0, read->out.find('\n'));
     std::string arguments = program_command().back() + '\0';
-    const std::size_t name_end = line.starts_with('"') ? line.find('"', 1) : line.find(' ');
-    std::istringstream words(name_end == std::string::npos ? "" : line.substr(name_end + 1));
-    for (std::string word; words >> word;)
-        arguments += word + '\0';
+    const auto split = console::split_command_line(unicode::utf8_to_utf16(line));
+    for (std::size_t i = 1; i < split.size(); ++i)
+        arguments += unicode::utf16_to_utf8(split[i]) + '\0';
     return arguments;
 }
 
@@ -60,20 +60,28 @@ TEST(ProcessList, ShowsTheUrlWithoutItsPassword) {
     const std::string host = "@127.0.0.1:" + std::to_string(daemon.peer->port());
     struct Case {
         std::vector<std::string> args;
-        std::vector<std::string> shown;
+        PerPlatform shown;         // the last argument as shown
         std::string authorization; // Base64 of the user, ':' and the password as parsed
     };
     const Case cases[] = {
         {{"--url", "http://user:s3cret-pw" + host},
-         {"--url", "http://user:*********" + host},
+         "http://user:*********" + host,
          "dXNlcjpzM2NyZXQtcHc="},
         {{"--url=http://user:s3cret-pw" + host},
-         {"--url=http://user:*********" + host},
+         "--url=http://user:*********" + host,
          "dXNlcjpzM2NyZXQtcHc="},
-        // The parser sends "%40" and "%25" as typed and encodes '|': the typed bytes go.
+        // The blank, which the Windows command line quotes, '|' and non-ASCII are
+        // percent-encoded by the parser, "%40" is kept as typed: the typed units go, a byte
+        // each on Linux and a UTF-16 unit each on Windows.
+        {{"--url", "http://user:s3cret pw" + host},
+         "http://user:*********" + host,
+         "dXNlcjpzM2NyZXQlMjBwdw=="},
         {{"--url", "http://user:s3cret%40pw|" + host + "/"},
-         {"--url", "http://user:************" + host + "/"},
+         "http://user:************" + host + "/",
          "dXNlcjpzM2NyZXQlNDBwdyU3Qw=="},
+        {{"--url", "http://user:s3cr\u00EBt" + host},
+         {"http://user:*******" + host, "http://user:******" + host},
+         "dXNlcjpzM2NyJUMzJUFCdA=="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -88,9 +96,10 @@ TEST(ProcessList, ShowsTheUrlWithoutItsPassword) {
             << printable(shell->output());
 
         const std::string shown = shown_arguments(*shell, host);
-        EXPECT_EQ(shown.find("s3cret"), std::string::npos) << printable(shown);
+        EXPECT_EQ(shown.find("s3cr"), std::string::npos) << printable(shown);
         std::vector<std::string> expected = {program_command().back()};
-        expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+        expected.insert(expected.end(), c.args.begin(), c.args.end());
+        expected.back() = per_platform(c.shown);
         EXPECT_EQ(printable(shown), printable(nul_terminated(expected)));
 
         // The client kept the password: a command signs in with it.
