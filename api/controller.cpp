@@ -27,10 +27,10 @@ error::Result<T> call(jsonrpc::Caller& caller, std::string_view method) {
 
 error::Result<void> Controller::check_connection() {
     return caller_.call(method::check_connection,
-                               [](std::string_view result) -> error::Result<void> {
-                                   TRY(json::read<json::Null>(result));
-                                   return {};
-                               });
+                        [](std::string_view result) -> error::Result<void> {
+                            TRY(json::read<json::Null>(result));
+                            return {};
+                        });
 }
 
 error::Result<BitcoinBalanceResponse> Controller::bitcoin_balance() {

@@ -5,9 +5,16 @@
 #include "jsonrpc/caller.h"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace api {
+
+// A swap as a sink sees it: the two strings where they were read, valid only during add().
+struct SwapView {
+    std::string_view id;
+    std::string_view state;
+};
 
 // Takes the swaps of a get_swaps answer one by one as they are read.
 class SwapSink {
@@ -17,7 +24,7 @@ public:
     // made. That is its length, or, when the swaps are taken as the answer arrives, the length
     // that the answer announced for itself (0 when it announced none).
     virtual void start(std::size_t result_length) = 0;
-    virtual void add(const Swap& swap) = 0;
+    virtual void add(SwapView swap) = 0;
 };
 
 // The daemon's controller API over any JSON-RPC caller: each operation is one call of the
@@ -36,9 +43,10 @@ public:
     error::Result<PeerIdResponse> peer_id();
     error::Result<ActiveConnectionsResponse> active_connections();
     error::Result<std::vector<Swap>> get_swaps();
-    // get_swaps without keeping the list: `sink` sees each swap in order as it is read (one
-    // object, refilled), as the answer arrives when the caller can hand it over so. Fails where
-    // get_swaps would; `sink` may have seen swaps before a failure.
+    // get_swaps without keeping the list: `sink` sees each swap in order as it is read, its
+    // strings not copied out of the answer when they hold no escapes, as the answer arrives when
+    // the caller can hand it over so. Fails where get_swaps would; `sink` may have seen swaps
+    // before a failure.
     error::Result<void> for_each_swap(SwapSink& sink);
     error::Result<RegistrationStatusResponse> registration_status();
 

@@ -67,7 +67,9 @@ TEST(Controller, SwapsOneByOneAreTheList) {
         std::size_t length = 0;
         std::vector<Swap> swaps;
         void start(std::size_t result_length) override { length = result_length; }
-        void add(const Swap& swap) override { swaps.push_back(swap); }
+        void add(SwapView swap) override {
+            swaps.push_back({std::string(swap.id), std::string(swap.state)});
+        }
     };
     const std::string list = R"([{"id": "i", "state": "s"}, {"state": "t", "id": "j"}])";
     FakeCaller caller;

@@ -1,7 +1,7 @@
 #include "api/swap_stream.h"
 
-#include "json/plain_run.h"
 #include "api/schemas.h"
+#include "json/plain_run.h"
 
 #include <cstring>
 
@@ -48,9 +48,7 @@ jsonrpc::ArrayStream::Taken SwapStream::take(std::string_view text) {
         return {found};
     const std::size_t length = state_end + closing.size();
     start(announced_);
-    swap_.id.assign(text.data() + id_at, id_end - id_at);
-    swap_.state.assign(text.data() + state_at, state_end - state_at);
-    sink_.add(swap_);
+    sink_.add({text.substr(id_at, id_end - id_at), text.substr(state_at, state_end - state_at)});
     ++taken_;
     taken_bytes_ += length;
     return {Found::Element, length};
@@ -82,7 +80,7 @@ error::Result<void> SwapStream::read_rest(std::string_view result) {
         if (taken_again > 0)
             --taken_again;
         else
-            sink_.add(swap);
+            sink_.add({swap.id, swap.state});
     });
 }
 

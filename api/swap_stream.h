@@ -30,7 +30,6 @@ private:
     void start(std::size_t length);
 
     SwapSink& sink_;
-    Swap swap_; // refilled for each
     std::size_t announced_ = 0;
     std::size_t taken_ = 0;
     std::size_t taken_bytes_ = 0; // the elements' own, without the commas between them

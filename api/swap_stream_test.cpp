@@ -15,7 +15,9 @@ struct Gathered final : api::SwapSink {
     std::vector<std::size_t> starts;
     std::vector<api::Swap> swaps;
     void start(std::size_t length) override { starts.push_back(length); }
-    void add(const api::Swap& swap) override { swaps.push_back(swap); }
+    void add(api::SwapView swap) override {
+        swaps.push_back({std::string(swap.id), std::string(swap.state)});
+    }
 };
 
 // What the JSON library's reader takes at once, as the stream must take it.

@@ -69,7 +69,7 @@ void answer_streamed(benchmark::State& state) {
     struct Lines final : api::SwapSink {
         std::string text;
         void start(std::size_t length) override { text.reserve(length); }
-        void add(const api::Swap& swap) override {
+        void add(api::SwapView swap) override {
             text += swap.id;
             text += ": ";
             text += swap.state;

@@ -109,7 +109,7 @@ void SwapLines::start(std::size_t result_length) {
 }
 
 // One append per line: a long list spends its time here.
-void SwapLines::add(const api::Swap& swap) {
+void SwapLines::add(api::SwapView swap) {
     const std::size_t at = out_.size();
     const std::size_t length = swap.id.size() + swap.state.size() + 3;
     out_.resize_and_overwrite(at + length, [&](char* text, std::size_t) {

@@ -24,7 +24,7 @@ class SwapLines final : public api::SwapSink {
 public:
     explicit SwapLines(std::string& out) : out_(out) {}
     void start(std::size_t result_length) override;
-    void add(const api::Swap& swap) override;
+    void add(api::SwapView swap) override;
     void finish();
 
 private:
