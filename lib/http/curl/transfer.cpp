@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -158,12 +160,29 @@ void name_the_host(const SSL* ssl, int where, int) {
         SSL_set_tlsext_host_name(session, host);
 }
 
-// Loads OpenSSL's default trust store, which honours SSL_CERT_FILE and SSL_CERT_DIR; the
-// store libcurl would build stays empty, since no CA file or path is set. For a stand-in
-// host, OpenSSL checks the certificate against the real host in libcurl's place.
+// OpenSSL's default trust store is a bundle file and a hashed directory of the same
+// certificates, both kept by update-ca-certificates. Parsing the whole bundle before every
+// handshake costs far more than the handshake, so the directory stands in for the default file:
+// it is looked up by issuer as the check needs it. SSL_CERT_FILE and SSL_CERT_DIR, which OpenSSL
+// reads for its defaults, are read here in its place with the same meaning. The store libcurl
+// would build stays empty, since no CA file or path is set.
+void load_trust_store(SSL_CTX* tls) {
+    const char* dir = std::getenv(X509_get_default_cert_dir_env());
+    if (const char* file = std::getenv(X509_get_default_cert_file_env()))
+        SSL_CTX_load_verify_file(tls, file);
+    else if (dir)
+        SSL_CTX_load_verify_dir(tls, X509_get_default_cert_dir());
+    SSL_CTX_load_verify_dir(tls, dir ? dir : X509_get_default_cert_dir());
+    // A file or directory that is not there leaves its errors queued for the next check to
+    // mistake for its own.
+    ERR_clear_error();
+}
+
+// For a stand-in host, OpenSSL checks the certificate against the real host in libcurl's
+// place.
 CURLcode on_tls_context(CURL*, void* context, void* self) {
     auto* tls = static_cast<SSL_CTX*>(context);
-    SSL_CTX_set_default_verify_paths(tls);
+    load_trust_store(tls);
     const auto& t = *static_cast<const Transfer*>(self);
     if (!t.host_stood_in)
         return CURLE_OK;
