@@ -6,6 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The HTTPS rows trust their daemon through the system store, as an operator's machine would:
+# in a mount namespace of the benchmark's own (which takes root), its authority is installed
+# the Debian way into private copies of the store's folders. No variable may name another store.
+if [[ -z ${BENCH_OWN_STORE:-} && $(id -u) -eq 0 ]] && command -v unshare >/dev/null; then
+    exec unshare --mount --propagation private env BENCH_OWN_STORE=1 "$0" "$@"
+fi
+unset SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE
+
 out=build/bench-results
 scale=${BENCH_SCALE:-1}
 bin=build/bench
@@ -13,7 +21,7 @@ controller=$bin/src/trelk-controller
 mkdir -p "$out"
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target trelk-controller fast_daemon run_pair >/dev/null
+cmake --build --preset bench --target trelk-controller fast_daemon run_pair floor_client >/dev/null
 
 sizes=(1024 4096 16384 65536 262144 1048576 2097152 4194304 6291456 8388608 10485760)
 coproc DAEMON { exec "$bin/bench/fast_daemon" "${sizes[@]}"; }
@@ -71,6 +79,57 @@ read -r curl_conns curl_reqs <<<"$(traffic "$many_curl")"
 [[ $curl_conns == 1 && $curl_reqs == 1000 ]] ||
     fail "curl made $curl_reqs requests on $curl_conns connections"
 
+# --- HTTPS: the same stand-in behind a TLS front that speaks HTTP/2 by ALPN ---------------------
+
+https_url=
+if [[ -n ${BENCH_OWN_STORE:-} ]] && command -v nghttpx >/dev/null; then
+    store=$(mktemp -d)
+    trap 'kill "$daemon_pid" ${front_pid:-} 2>/dev/null || true; rm -rf "$store"' EXIT
+    mkdir "$store/certs" "$store/local" "$store/hooks"
+    cp -a /etc/ssl/certs/. "$store/certs/"
+    cp -a /usr/local/share/ca-certificates/. "$store/local/"
+    mount --bind "$store/certs" /etc/ssl/certs
+    mount --bind "$store/local" /usr/local/share/ca-certificates
+    # The hooks keep other programs' stores (Java's), which nothing here reads.
+    [[ -d /etc/ca-certificates/update.d ]] && mount --bind "$store/hooks" /etc/ca-certificates/update.d
+    openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=trelk bench CA" \
+        -keyout "$store/ca.key" -out "$store/ca.crt" 2>/dev/null
+    openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout "$store/server.key" \
+        -out "$store/server.csr" 2>/dev/null
+    openssl x509 -req -days 1 -in "$store/server.csr" -CA "$store/ca.crt" -CAkey "$store/ca.key" \
+        -CAcreateserial -extfile <(echo subjectAltName=DNS:localhost) -out "$store/server.crt" 2>/dev/null
+    cp "$store/ca.crt" /usr/local/share/ca-certificates/trelk-bench.crt
+    update-ca-certificates >/dev/null 2>&1
+    for _ in 1 2 3 4 5; do
+        port=$((20000 + RANDOM % 40000))
+        nghttpx --frontend="127.0.0.1,$port" --backend="127.0.0.1,${url##*:}" --workers=1 \
+            --no-via --no-ocsp --accesslog-file=/dev/null --errorlog-file="$out/nghttpx.log" \
+            "$store/server.key" "$store/server.crt" &
+        front_pid=$!
+        for _ in $(seq 50); do
+            curl -s -o /dev/null "https://localhost:$port/stats" && break
+            sleep 0.1
+        done
+        if curl -s -o /dev/null "https://localhost:$port/stats"; then
+            https_url=https://localhost:$port
+            break
+        fi
+        kill "$front_pid" 2>/dev/null || true
+    done
+    [[ -n $https_url ]] || fail "the TLS front did not start ($out/nghttpx.log)"
+    https_urls=$(for _ in $(seq 1000); do printf '%s ' "$https_url"; done)
+    one_https_controller="$controller --url $https_url peer-id"
+    one_https_curl="$curl_post $(body peer_id) $https_url"
+    many_https_controller="$controller --url $https_url <$commands_file"
+    many_https_curl="$curl_post $(body peer_id) $https_urls"
+    sh -c "$one_https_controller" | grep -q 'Your Peer ID is: 12D3KooW' ||
+        fail "peer-id over HTTPS printed no peer ID"
+    [[ $(sh -c "$one_https_curl -o /dev/null -w '%{http_version}'") == 2 ]] ||
+        fail "curl did not speak HTTP/2 to the TLS front"
+else
+    echo "bench: no HTTPS rows (they take root, for a store of their own, and nghttpx)" >&2
+fi
+
 # --- Measurements -------------------------------------------------------------------------------
 
 runs() { echo $(($1 * scale)); }
@@ -116,10 +175,18 @@ awk '{ v[$1] = $2 } END {
 echo
 
 pair "peer-id" "curl" 0.95 other 300 20 "$one_controller" "$one_curl"
+pair "peer-id" "the floor: libcurl, one POST, _exit" 1.05 - 300 20 "$one_controller" \
+    "$bin/bench/floor_client $url peer_id"
 pair "1,000 peer-id typed into the shell through a pipe" "curl, 1,000 URLs on one connection" \
-    0.85 - 30 3 "$many_controller" "$many_curl"
-pair "get-swaps, $swap_count swaps" "curl piped to jq" 0.1 22528 15 2 "$swaps_controller" "$swaps_jq"
-pair "get-swaps, $swap_count swaps" "curl -o /dev/null" 1.3 22528 40 3 \
+    0.65 - 30 3 "$many_controller" "$many_curl"
+if [[ -n $https_url ]]; then
+    pair "HTTPS peer-id, HTTP/2, system trust store" "curl" 0.40 other 100 10 \
+        "$one_https_controller" "$one_https_curl"
+    pair "HTTPS, 1,000 peer-id typed into the shell through a pipe" \
+        "curl, 1,000 URLs on one connection" 0.70 - 20 2 "$many_https_controller" "$many_https_curl"
+fi
+pair "get-swaps, $swap_count swaps" "curl piped to jq" 0.1 17408 15 2 "$swaps_controller" "$swaps_jq"
+pair "get-swaps, $swap_count swaps" "curl -o /dev/null" 1.3 17408 40 3 \
     "$swaps_controller" "$swaps_curl"
 pair "--help" "curl --version" 1.0 - 300 20 "$controller --help" "curl --version"
 

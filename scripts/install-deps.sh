@@ -22,7 +22,7 @@ check=(
 )
 package=(dpkg-dev file binutils zip "${windows[@]}")
 fuzz=(clang-16 libclang-rt-16-dev)
-bench=(libbenchmark-dev hyperfine curl jq gnuplot-nox time)
+bench=(libbenchmark-dev hyperfine curl jq gnuplot-nox time openssl nghttp2-proxy ca-certificates util-linux)
 format=(clang-format)
 
 purposes=("$@")

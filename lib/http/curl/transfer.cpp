@@ -1,5 +1,7 @@
 #include "http/curl/transfer.h"
 
+#include "http/failures.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -139,14 +141,18 @@ std::size_t on_body(char* data, std::size_t, std::size_t length, void* self) {
     return length;
 }
 
-// The body goes out through a read callback without a seek callback, so libcurl cannot
-// rewind it to send the request a second time when a reused connection turns out dead.
-std::size_t on_upload(char* buffer, std::size_t size, std::size_t count, void* self) {
+// Called each time libcurl is about to send the request on a connection. When a reused
+// connection turns out dead before the answer began, libcurl would send the request again on a
+// new one; a call goes out at most once, so that second attempt fails as the lost connection it
+// is.
+int on_request_ready(void* self, char*, char*, int, int) {
     auto& t = *static_cast<Transfer*>(self);
-    auto n = std::min(size * count, t.request.body.size() - t.sent);
-    std::memcpy(buffer, t.request.body.data() + t.sent, n);
-    t.sent += n;
-    return n;
+    if (t.request_sent) {
+        t.stopped_by = failures::connection_lost();
+        return CURL_PREREQFUNC_ABORT;
+    }
+    t.request_sent = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 // libcurl named the stand-in in the handshake; the server has to hear the host that the
@@ -307,9 +313,11 @@ std::expected<CURL*, CurlFailure> Transfer::prepare() {
         .set(CURLOPT_MAXAGE_CONN, long(request.idle_limit.count()))
         .set(CURLOPT_TIMEOUT_MS, long(request.time_limit.count()))
         .set(CURLOPT_POST, 1L)
+        // The body is sent from where it is, in the same write as the head.
+        .set(CURLOPT_POSTFIELDS, request.body.data())
         .set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()))
-        .set(CURLOPT_READFUNCTION, on_upload)
-        .set(CURLOPT_READDATA, this)
+        .set(CURLOPT_PREREQFUNCTION, on_request_ready)
+        .set(CURLOPT_PREREQDATA, this)
         .set(CURLOPT_HTTPHEADER, header_list)
         .set(CURLOPT_HEADERFUNCTION, on_header)
         .set(CURLOPT_HEADERDATA, this)

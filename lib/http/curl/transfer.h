@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http/exchange.h"
 #include "http/curl/curl_failure.h"
+#include "http/exchange.h"
 #include "http/framing.h"
 
 #include <curl/curl.h>
@@ -39,7 +39,7 @@ struct Transfer {
     CURLU* url = nullptr;             // scheme, host and port, set as parts
     curl_slist* connect_to = nullptr; // where a stand-in host really goes
     bool host_stood_in = false;       // libcurl refused the host: a stand-in name took its place
-    std::size_t sent = 0;             // request body bytes handed to libcurl
+    bool request_sent = false;        // libcurl was let send the request once
     std::size_t received = 0;         // response body bytes, dropped ones included
     bool first_piece_seen = false;
     long status = 0;         // the final status, once its line arrived
