@@ -104,7 +104,7 @@ if [[ -n ${BENCH_OWN_STORE:-} ]] && command -v nghttpx >/dev/null; then
         port=$((20000 + RANDOM % 40000))
         nghttpx --frontend="127.0.0.1,$port" --backend="127.0.0.1,${url##*:}" --workers=1 \
             --no-via --no-ocsp --accesslog-file=/dev/null --errorlog-file="$out/nghttpx.log" \
-            "$store/server.key" "$store/server.crt" &
+            --conf=/dev/null "$store/server.key" "$store/server.crt" 2>>"$out/nghttpx.log" &
         front_pid=$!
         for _ in $(seq 50); do
             curl -s -o /dev/null "https://localhost:$port/stats" && break
