@@ -26,9 +26,9 @@ struct Reaction {
 
 struct KeyMachineState;
 
-// The editing of one line after another by keys, with Emacs-style bindings, a kill ring,
-// a history of 100 lines, a reverse incremental search and circular Tab completion. It
-// knows no console: a backend feeds it keys and shows what each reaction says.
+// The editing of one line after another by keys, with Emacs-style bindings, a kill ring
+// with yank-pop, undo, a history of 100 lines, a reverse incremental search and circular Tab
+// completion. It knows no console: a backend feeds it keys and shows what each reaction says.
 class KeyMachine {
 public:
     explicit KeyMachine(Completer completer);

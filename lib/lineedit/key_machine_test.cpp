@@ -142,6 +142,51 @@ TEST(KeyMachine, KeysEditTheLine) {
          {"abc", Key{KeyName::Home, false, true}, "X"},
          "X|abc"},
         {"a control character is not typed", {"ab", Key::character(U'\x85')}, "ab|", true},
+        {"Alt-Y after Ctrl-Y takes the kill before",
+         {"a b c", C('w'), C('a'), M('d'), C('e'), C('y'), M('y')},
+         " b c|"},
+        {"Alt-Y again goes round to the newest",
+         {"a b c", C('w'), C('a'), M('d'), C('e'), C('y'), M('y'), M('y')},
+         " b a|"},
+        {"Alt-Y without a yank before", {"a b", C('w'), M('y')}, "a |", true},
+        {"a move ends what Alt-Y can replace", {"a b", C('w'), C('y'), left, M('y')}, "a |b", true},
+        {"Alt-T at the end swaps the last two words", {"one two", M('t')}, "two one|"},
+        {"Alt-T drags the word before past the next",
+         {"one two three", home, M('f'), M('t')},
+         "two one| three"},
+        {"Alt-T keeps what stands between", {"ab, cd", M('t')}, "cd, ab|"},
+        {"Alt-T with one word", {"one", M('t')}, "one|", true},
+        {"Alt-U to the word's end", {"hello world", home, M('u')}, "HELLO| world"},
+        {"Alt-L", {"HELLO World", home, M('f'), M('l')}, "HELLO world|"},
+        {"Alt-C", {"hELLO wORLD 1ST", home, M('c'), M('c'), M('c')}, "Hello World 1st|"},
+        {"Alt-C from inside a word", {"hello", home, right, right, M('c')}, "heLlo|"},
+        {"only ASCII letters change case", {"élan ÉTÉ", home, M('u'), M('l')}, "éLAN ÉtÉ|"},
+        {"Alt-C after a non-ASCII first letter", {"éLAN", home, M('c')}, "élan|"},
+        {"Ctrl-_ undoes a run of typing at once", {"abc", left, "xy", C('_')}, "ab|c"},
+        {"undo goes back change by change",
+         {"abc def", C('w'), C('a'), C('k'), C('_'), C('_')},
+         "abc def|"},
+        {"undo takes a case change back", {"ab cd", home, M('u'), C('_')}, "|ab cd"},
+        {"Ctrl-X Ctrl-U undoes", {"ab", C('x'), C('u')}, "|"},
+        {"undo with nothing to undo", {"ab", C('_'), C('_')}, "|", true},
+        {"Ctrl-X then another key acts as that key", {"ab", C('x'), C('a'), "X"}, "X|ab"},
+        {"Ctrl-C after Ctrl-X interrupts",
+         {"ab", C('x'), C('c')},
+         "ab|",
+         false,
+         Ending::Interrupted},
+        {"Ctrl-V inserts Tab", {"a", C('v'), tab, "b"}, "a\tb|"},
+        {"Ctrl-Q inserts Ctrl with a letter as its control character",
+         {C('q'), C('a'), C('q'), C('_')},
+         "\x01\x1f|"},
+        {"Ctrl-V inserts a control character as it came",
+         {C('v'), Key::character(U'\x1b'), C('v'), Key::character(U'\n')},
+         "\x1b\n|"},
+        {"Ctrl-V inserts Enter as a carriage return", {C('v'), enter}, "\r|"},
+        {"Ctrl-V inserts itself", {C('v'), C('v')}, "\x16|"},
+        {"Ctrl-V with a key that types nothing", {"a", C('v'), left, "b"}, "ab|"},
+        {"Ctrl-V with Alt", {C('v'), M('b')}, "|", true},
+        {"Ctrl-C after Ctrl-V interrupts", {"a", C('v'), C('c')}, "a|", false, Ending::Interrupted},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +251,41 @@ TEST(KeyMachine, HistoryWalkKeepsTheLineBeingTyped) {
     EXPECT_EQ(shown(newest), "new|");
     EXPECT_FALSE(newest.bell);
     EXPECT_EQ(shown(run(machine, {C('p'), C('p'), C('n')})), "two|");
+}
+
+TEST(KeyMachine, AltLessAndGreaterGoToTheWalksEnds) {
+    KeyMachine machine = with_history({"one", "two", "three"});
+    EXPECT_EQ(shown(run(machine, {"new", M('<')})), "one|");
+    EXPECT_EQ(shown(run(machine, {M('>')})), "new|");
+    EXPECT_EQ(shown(run(machine, {up, M('>'), M('>')})), "new|");
+    KeyMachine without({});
+    Reaction empty = run(without, {M('<')});
+    EXPECT_EQ(shown(empty), "|");
+    EXPECT_FALSE(empty.bell);
+}
+
+TEST(KeyMachine, UndoStaysWithTheLineShown) {
+    KeyMachine machine = with_history({"one", "two"});
+    EXPECT_EQ(shown(run(machine, {"new", up, "X", C('_')})), "two|");
+    // The line typed is shown again, with none of its changes to undo.
+    Reaction back = run(machine, {down, C('_')});
+    EXPECT_EQ(shown(back), "new|");
+    EXPECT_TRUE(back.bell);
+    EXPECT_EQ(shown(run(machine, {"s", C('_')})), "new|");
+    machine.start_line();
+    EXPECT_TRUE(run(machine, {C('_')}).bell);
+}
+
+TEST(KeyMachine, TheKillRingKeepsTenKills) {
+    KeyMachine machine({});
+    // Eleven kills apart, from "k0" to "k10"; the oldest is dropped.
+    for (int i = 0; i <= 10; ++i)
+        run(machine, {"k" + std::to_string(i), C('u'), left});
+    std::vector<std::string> yanked = {shown(run(machine, {C('y')}))};
+    for (int i = 0; i < 10; ++i)
+        yanked.push_back(shown(run(machine, {M('y')})));
+    EXPECT_EQ(yanked, (std::vector<std::string>{"k10|", "k9|", "k8|", "k7|", "k6|", "k5|", "k4|",
+                                                "k3|", "k2|", "k1|", "k10|"}));
 }
 
 TEST(KeyMachine, EditsOfRecalledLinesLastOnlyForTheRead) {
@@ -369,6 +449,7 @@ TEST(KeyMachine, TabCyclesThroughTheCandidates) {
         {"no candidates", {"xyz", tab}, "xyz|", true},
         {"Ctrl-I is Tab", {"mon", C('i')}, "monero-address|"},
         {"Tab ends a search and completes there", {C('r'), "mon", tab}, "monero-address|mon"},
+        {"undo takes a candidate back", {"mon", tab, tab, C('_')}, "monero-address|"},
     };
     for (const CompletionCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "lineedit/line_buffer.h"
 
 #include "lineedit/char_width.h"
+#include "text/ascii_case.h"
 #include "unicode/utf8_decode.h"
 
 #include <algorithm>
@@ -117,6 +118,38 @@ bool LineBuffer::transpose() {
     std::string swapped = text_.substr(middle, end - middle) + text_.substr(start, middle - start);
     replace(start, end, swapped);
     return true;
+}
+
+bool LineBuffer::transpose_words() {
+    const std::size_t second_end = word_end_after(cursor_);
+    const std::size_t second_start = word_start_before(second_end);
+    const std::size_t first_start = word_start_before(second_start);
+    const std::size_t first_end = word_end_after(first_start);
+    if (first_start == second_start || second_start < first_end)
+        return false;
+    std::string swapped = text_.substr(second_start, second_end - second_start) +
+                          text_.substr(first_end, second_start - first_end) +
+                          text_.substr(first_start, first_end - first_start);
+    replace(first_start, second_end, swapped);
+    return true;
+}
+
+void LineBuffer::change_case(WordCase to) {
+    const std::size_t end = word_end_after(cursor_);
+    bool first = true;
+    for (std::size_t at = cursor_; at < end; ++at) {
+        char& c = text_[at];
+        const bool in_word = is_word(static_cast<unsigned char>(c));
+        const bool upper = to == WordCase::Upper || (to == WordCase::Capital && first);
+        if (static_cast<unsigned char>(c) < 0x80)
+            c = upper ? text::ascii_upper(c) : text::ascii_lower(c);
+        // A UTF-8 byte belongs to a letter: the first one ends the word's first character.
+        if (in_word && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            first = false;
+        if (!in_word)
+            first = true;
+    }
+    cursor_ = end;
 }
 
 } // namespace lineedit

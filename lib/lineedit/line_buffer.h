@@ -6,6 +6,8 @@
 
 namespace lineedit {
 
+enum class WordCase : unsigned char { Upper, Lower, Capital };
+
 // The line being edited: UTF-8 text and a cursor, a byte offset that the moves keep on the
 // boundaries of characters. A character here is a code point with the marks that combine
 // with it, so that the cursor never stops inside what shows as one. Bytes that are not UTF-8
@@ -37,6 +39,13 @@ public:
     // Swaps the characters before and at the cursor and moves past both; at the end of the
     // line, the two before it. False when the line has no two such characters.
     bool transpose();
+    // Drags the word before the cursor past the word after it and moves past both; at the end
+    // of the line, the last two words. False when there are no two words.
+    bool transpose_words();
+    // Changes the case from the cursor to the end of the next word, and moves there. Only
+    // ASCII letters change: the other letters have no case tables here and stay as typed.
+    // Capital puts a word's first character in upper case and the rest in lower case.
+    void change_case(WordCase to);
 
 private:
     std::string text_;
