@@ -261,6 +261,57 @@ TEST(ConsoleShell, EmacsKeysEditTheLine) {
     ASSERT_TRUE(shell.shows({"trelk> tw"}, 9));
 }
 
+TEST(ConsoleShell, UndoYankPopWordKeysAndQuotedInsert) {
+    Tmux shell(Tmux::shell());
+    expect_started(shell);
+    shell.type("one two");
+    shell.bytes("1b 74"); // Alt-t
+    ASSERT_TRUE(shell.shows({"trelk> two one"}, 14));
+    shell.press({"C-_"});
+    ASSERT_TRUE(shell.shows({"trelk> one two"}, 14));
+    shell.press({"C-a"});
+    shell.bytes("1b 75"); // Alt-u, then Alt-c
+    shell.bytes("1b 63");
+    ASSERT_TRUE(shell.shows({"trelk> ONE Two"}, 14));
+    shell.press({"C-x", "C-u", "C-e"});
+    ASSERT_TRUE(shell.shows({"trelk> ONE two"}, 14));
+    shell.press({"C-a"});
+    shell.bytes("1b 66"); // Alt-f
+    shell.bytes("1b 6c"); // Alt-l
+    ASSERT_TRUE(shell.shows({"trelk> ONE two"}, 14));
+    // Two kills apart, yanked and then popped.
+    shell.press({"C-w", "C-a"});
+    shell.bytes("1b 64"); // Alt-d
+    shell.press({"C-e", "C-y"});
+    ASSERT_TRUE(shell.shows({"trelk>  ONE"}, 11));
+    shell.bytes("1b 79"); // Alt-y
+    ASSERT_TRUE(shell.shows({"trelk>  two"}, 11));
+    shell.press({"C-u"});
+
+    for (std::string_view line : {"first", "second"}) {
+        shell.type(line);
+        shell.press({"Enter"});
+        ASSERT_TRUE(shell.shows({unknown(line), "trelk>"}, 7));
+    }
+    shell.type("third");
+    shell.bytes("1b 3c"); // Alt-<
+    ASSERT_TRUE(shell.shows({"trelk> first"}, 12));
+    shell.bytes("1b 3e"); // Alt->
+    ASSERT_TRUE(shell.shows({"trelk> third"}, 12));
+    shell.press({"C-u"});
+
+    // Tab quoted is a character of the line, which the shell trims, rather than completion.
+    // On Linux Readline leaves the terminal's flow control on, which takes Ctrl-Q.
+    std::vector<std::string> quotes = {"C-v"};
+    if (platform() == Platform::Windows)
+        quotes.push_back("C-q");
+    for (const std::string& quote : quotes) {
+        shell.type("he");
+        shell.press({quote, "Tab", "Enter"});
+        ASSERT_TRUE(shell.shows({unknown("he"), "trelk>"}, 7));
+    }
+}
+
 // Outside a read Ctrl-C keeps its default, which ends the program: on Linux by the signal,
 // under Wine by its console's default handler.
 TEST(ConsoleShell, CtrlCWhileACommandRunsEndsTheShell) {
