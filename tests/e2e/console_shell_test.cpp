@@ -478,28 +478,33 @@ TEST(ConsoleShell, TextBeyondAsciiGoesThroughWhole) {
         << err.content();
 }
 
-// A console that the editor cannot draw on, since the output goes elsewhere: the prompt goes
-// with the output, and the console reads the line in its own line mode.
-TEST(ConsoleShell, WithItsOutputRedirectedTheShellPromptsForConsoleLines) {
+// With standard output redirected the shell still edits on the terminal: the prompt, what is
+// typed and what is cancelled stay there, and only the shell's output goes to the file.
+TEST(ConsoleShell, WithItsOutputRedirectedTheShellEditsOnTheTerminal) {
     if (platform() != Platform::Windows)
-        GTEST_SKIP() << "the Linux shell's modes are the line editor's own tests' cases";
+        GTEST_SKIP() << "the Linux shell's Readline draws on standard output";
     TempFile out;
     Tmux shell(Tmux::shell("http://127.0.0.1:9") + " >" + shell_quoted(out.path()));
     ASSERT_TRUE(shell.started());
-    // Keys typed before Wine has taken the terminal would be the terminal's to echo.
-    auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!out.content().ends_with("trelk> ") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(shell.shows({"trelk>"}, 7, 0, 60s));
     shell.type("he");
     shell.press({"Tab"});
+    ASSERT_TRUE(shell.shows({"trelk> help"}, 11, 0));
     shell.press({"Enter"});
+    ASSERT_TRUE(shell.shows({"trelk> help", "trelk>"}, 7, 1));
+    shell.type("monero-seed");
+    shell.press({"C-c"});
+    ASSERT_TRUE(shell.shows({"trelk> monero-seed", "trelk>"}, 7, 2));
     shell.type("quit");
     shell.press({"Enter"});
     EXPECT_EQ(shell.exit_status(), 0);
-    // Tab is a character of the line: nothing completes it.
-    EXPECT_TRUE(shell.shows({unknown("he"), "quit", ""}, 0, -1, 5s));
-    EXPECT_EQ(out.content(), "TRELK Control Shell - Type 'help' for commands, 'quit' to exit\n\n"
-                             "trelk> trelk> Goodbye!\n");
+    const std::string written = out.content();
+    EXPECT_TRUE(written.starts_with(
+        "TRELK Control Shell - Type 'help' for commands, 'quit' to exit\n\nAvailable commands:"))
+        << written;
+    EXPECT_TRUE(written.ends_with("\n^C\nGoodbye!\n")) << written;
+    EXPECT_EQ(written.find("trelk>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("monero-seed\n^C"), std::string::npos) << written;
 }
 
 // Wine's cmd runs the Windows shell and, in the same console, reads a line in the console's own

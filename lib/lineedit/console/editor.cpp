@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "lineedit/console/console_editor.h"
 #include "lineedit/console/console_lines.h"
+#include "lineedit/console/console_output.h"
 #include "lineedit/console/line_reader.h"
 
 #include <windows.h>
@@ -12,28 +13,31 @@
 namespace lineedit {
 
 // A console whose keys the editor can take and whose screen it can draw on is edited from
-// its key events; a console it cannot drive (its output redirected, or modes it cannot set)
-// is read in the console's own line mode; input that is no console is read as plain lines.
-// Only the first recalls lines.
+// its key events, drawn on the console itself whatever standard output is, so that neither
+// the prompt nor what is typed or cancelled goes with the output; a console it cannot drive
+// (modes it cannot set) is read in the console's own line mode; input that is no console is
+// read as plain lines. Only the first recalls lines.
 struct Editor::State {
     Waiting waiting;
     Mode mode = Mode::PlainLines;
-    std::optional<ConsoleEditor> editor; // in Mode::Editing
-    std::optional<ConsoleLines> console; // in Mode::PromptedLines
-    std::optional<LineReader> plain;     // in Mode::PlainLines
+    std::unique_ptr<ConsoleOutput> screen; // in Mode::Editing, before the editor that draws on it
+    std::optional<ConsoleEditor> editor;   // in Mode::Editing
+    std::optional<ConsoleLines> console;   // in Mode::PromptedLines
+    std::optional<LineReader> plain;       // in Mode::PlainLines
 };
 
 error::Result<Editor> Editor::create(Completer completer, Waiting waiting) {
     auto state = std::make_unique<State>();
     state->waiting = std::move(waiting);
     HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD console_mode = 0;
     if (!::GetConsoleMode(input, &console_mode)) {
         state->plain.emplace(input);
-    } else if (ConsoleEditor::can_drive(input, output)) {
+    } else if (auto screen = ConsoleOutput::open();
+               screen && ConsoleEditor::can_drive(input, screen->handle())) {
         state->mode = Mode::Editing;
-        state->editor.emplace(input, output, std::move(completer));
+        state->screen = std::move(screen);
+        state->editor.emplace(input, state->screen->handle(), std::move(completer));
     } else {
         state->mode = Mode::PromptedLines;
         state->console.emplace(input);
