@@ -1,6 +1,7 @@
 #include "lineedit/layout.h"
 
 #include "lineedit/char_width.h"
+#include "lineedit/viewport.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,27 @@ TEST(Layout, GlyphsCoverTheTextInOrder) {
     }
     EXPECT_EQ(lengths, (std::vector<std::size_t>{1, 1, 1, 3, 2, 2}));
     EXPECT_EQ(widths, (std::vector<std::size_t>{1, 1, 1, 2, 0, 1}));
+}
+
+TEST(Viewport, ShowsTheRowsAroundTheCursor) {
+    struct Case {
+        const char* name;
+        std::size_t rows, cursor_row, height, first_before, first;
+    };
+    const Case cases[] = {
+        {"a line that fits", 10, 9, 10, 3, 0},
+        {"the cursor on the last row", 70, 69, 10, 0, 60},
+        {"the cursor still in sight", 70, 65, 10, 60, 60},
+        {"the cursor above", 70, 40, 10, 60, 40},
+        {"the cursor below", 70, 55, 10, 40, 46},
+        {"the cursor at the start", 70, 0, 10, 60, 0},
+        {"a line grown shorter shows no rows past its end", 30, 25, 10, 40, 20},
+        {"a screen of one row", 3, 1, 1, 0, 1},
+        {"no screen", 3, 2, 0, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(first_row_shown(c.rows, c.cursor_row, c.height, c.first_before), c.first)
+            << c.name;
 }
 
 } // namespace

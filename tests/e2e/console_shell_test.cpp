@@ -36,7 +36,7 @@ std::string unknown(std::string_view line) {
     return "Unknown command: " + std::string(line) + ". Type 'help' for available commands.";
 }
 
-// What a terminal of 80 by 24 shows.
+// What the terminal shows.
 struct Screen {
     std::vector<std::string> rows; // trailing blanks dropped
     int x = -1;
@@ -60,8 +60,9 @@ struct Screen {
 // A tmux server of the test's own, with one window that runs the shell.
 class Tmux {
 public:
-    // Runs `command`, a line for /bin/sh, in the program's environment.
-    explicit Tmux(const std::string& command) {
+    // Runs `command`, a line for /bin/sh, in the program's environment, in a terminal of
+    // `columns` by `rows`.
+    explicit Tmux(const std::string& command, int columns = 80, int rows = 24) {
         static int sessions = 0;
         socket_ = "trelk-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
         // Ctrl-C reaches the window's shell too: it waits on for the status.
@@ -69,8 +70,8 @@ public:
         for (const std::string& entry : program_environment({"TERM=screen", "INPUTRC=/dev/null"}))
             line += " " + shell_quoted(entry);
         line += " " + command + "; echo $? >" + shell_quoted(status_.path()) + "; exec sleep 600";
-        started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-s", "shell", "-x", "80", "-y",
-                         "24", line})
+        started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-s", "shell", "-x",
+                         std::to_string(columns), "-y", std::to_string(rows), line})
                        .has_value();
         if (started_) {
             socket_path_ = tmux({"display-message", "-p", "#{socket_path}"}).value_or("");
@@ -455,6 +456,32 @@ TEST(ConsoleShell, ALongLineWrapsAndScrolls) {
     EXPECT_TRUE(line[1].starts_with("error: unrecognized subcommand")) << after.shown();
 }
 
+// Combining marks take no cell of their own on the screen: the prompt stays whole, and the
+// cursor stands after the character they belong to. Wine's console counts a cell for every
+// UTF-16 unit, a mark included (and one for an East Asian wide character), and draws its
+// cells on the terminal, which joins the mark with its base, so it holds one cell more per
+// mark than the terminal shows. Windows' own console (conhost) also gives each mark a cell
+// of its own, but shows the cell as it is, the mark beside its base, and gives a wide
+// character two cells. The shell pads and places by the console's count, whichever it is.
+TEST(ConsoleShell, CombiningMarksKeepTheRowInPlace) {
+    Tmux shell(Tmux::shell());
+    expect_started(shell);
+    const std::string line = "e\u0301e\u0301\u0302x";
+    shell.type(line);
+    ASSERT_TRUE(shell.shows({prompt + line}, 10));
+    shell.press({"C-a"});
+    ASSERT_TRUE(shell.shows({prompt + line}, 7));
+    for (int column : {8, 9, 10}) {
+        shell.press({"C-f"});
+        ASSERT_TRUE(shell.shows({prompt + line}, column));
+    }
+    shell.press({"C-b", "C-b"});
+    shell.type("y");
+    ASSERT_TRUE(shell.shows({"trelk> e\u0301ye\u0301\u0302x"}, 9));
+    shell.press({"C-c"});
+    ASSERT_TRUE(shell.shows({"trelk> e\u0301ye\u0301\u0302x^C", "trelk>"}, 7));
+}
+
 // Wine's console keeps a character beyond the Basic Multilingual Plane as two cells and shows
 // each half as U+FFFD, so such a character is checked where the shell writes it back, on
 // standard error, rather than on the screen.
@@ -476,6 +503,42 @@ TEST(ConsoleShell, TextBeyondAsciiGoesThroughWhole) {
     EXPECT_EQ(shell.exit_status(), 0);
     EXPECT_NE(err.content().find(unknown("cafx\u00e9 \U0001D11E") + "\n"), std::string::npos)
         << err.content();
+}
+
+// A line taller than the screen: the rows around the cursor are shown, and when the line is
+// left its last rows.
+TEST(ConsoleShell, ALineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
+    Tmux shell(Tmux::shell(), 60, 10);
+    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.shows({"trelk>"}, 7, -1, 60s));
+    std::string line;
+    for (int i = 0; i < 70; ++i)
+        line += std::to_string(i % 10) + "abcdefghi";
+    const std::string text = prompt + line; // 707 cells: 12 rows of 60, the last one of 47
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < text.size(); at += 60)
+        rows.push_back(text.substr(at, 60));
+    const std::vector<std::string> last_rows(rows.end() - 10, rows.end());
+    shell.type(line);
+    ASSERT_TRUE(shell.shows(last_rows, 47, 9));
+    shell.type("X");
+    std::vector<std::string> typed = last_rows;
+    typed.back() += "X";
+    ASSERT_TRUE(shell.shows(typed, 48, 9));
+    // The line's start, and back at its end. Readline on Linux moves the cursor up only as
+    // far as the screen's top and leaves the rows as they are.
+    if (platform() == Platform::Windows) {
+        shell.press({"C-a"});
+        ASSERT_TRUE(shell.shows({rows[0]}, 7, 0));
+        EXPECT_EQ(shell.screen().rows.at(9), rows[9]) << shell.screen().shown();
+        shell.press({"C-e"});
+        ASSERT_TRUE(shell.shows(typed, 48, 9));
+    }
+    shell.press({"C-c"});
+    typed.back() += "^C";
+    typed.erase(typed.begin());
+    typed.push_back("trelk>");
+    ASSERT_TRUE(shell.shows(typed, 7, 9));
 }
 
 // With standard output redirected the shell still edits on the terminal: the prompt, what is

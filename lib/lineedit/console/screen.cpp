@@ -1,6 +1,7 @@
 #include "lineedit/console/screen.h"
 
 #include "lineedit/layout.h"
+#include "lineedit/viewport.h"
 #include "unicode/utf16.h"
 
 #include <windows.h>
@@ -24,22 +25,36 @@ bool is_drawn(std::string_view bytes) {
              (static_cast<unsigned char>(bytes[0]) < 0x20 || bytes[0] == 0x7F));
 }
 
-// The rows of the prompt and the line, each padded with blanks to the full width, so that
-// writing one covers whatever the row showed before.
-std::vector<std::u16string> rows_of(const LineLayout& layout, std::string_view text,
-                                    std::size_t rows, std::size_t columns) {
-    std::vector<std::u16string> units(rows);
-    std::vector<std::size_t> used(rows, 0);
+// One row of the prompt and the line as the console is given it.
+struct Row {
+    std::u16string units;
+    std::size_t before_cursor = 0; // units, on the cursor's row
+    std::size_t used = 0;          // columns, as the layout counts them
+};
+
+// The `count` rows from `first` on. `cursor` is the byte offset of the cursor in `text`.
+std::vector<Row> rows_of(const LineLayout& layout, std::string_view text, std::size_t cursor,
+                         std::size_t first, std::size_t count) {
+    std::vector<Row> rows(count);
+    bool on_glyph = false;
     for (const Glyph& glyph : layout.glyphs) {
-        std::string_view bytes = text.substr(glyph.offset, glyph.length);
-        if (glyph.place.row >= rows || !is_drawn(bytes))
+        if (glyph.place.row < first || glyph.place.row - first >= count)
             continue;
-        units[glyph.place.row] += unicode::utf8_to_utf16(bytes);
-        used[glyph.place.row] = std::max(used[glyph.place.row], glyph.place.column + glyph.width);
+        Row& row = rows[glyph.place.row - first];
+        if (glyph.offset == cursor) {
+            row.before_cursor = row.units.size();
+            on_glyph = true;
+        }
+        std::string_view bytes = text.substr(glyph.offset, glyph.length);
+        if (!is_drawn(bytes))
+            continue;
+        row.units += unicode::utf8_to_utf16(bytes);
+        row.used = std::max(row.used, glyph.place.column + glyph.width);
     }
-    for (std::size_t row = 0; row < rows; ++row)
-        units[row].append(columns - std::min(used[row], columns), u' ');
-    return units;
+    if (!on_glyph && layout.cursor.row >= first && layout.cursor.row - first < count)
+        rows[layout.cursor.row - first].before_cursor =
+            rows[layout.cursor.row - first].units.size();
+    return rows;
 }
 
 } // namespace
@@ -58,6 +73,7 @@ void Screen::start() {
         at = cursor_position(output_);
     }
     origin_ = at ? std::size_t(at->Y) : 0;
+    first_ = 0;
     rows_drawn_ = 0;
     prompt_.clear();
     line_.clear();
@@ -68,21 +84,40 @@ void Screen::show(std::string_view prompt, std::string_view line, std::size_t cu
     prompt_ = prompt;
     line_ = line;
     cursor_ = cursor;
+    draw();
+}
+
+void Screen::draw() {
     const auto buffer = size();
     if (!buffer)
         return;
     const LineLayout layout = lay_out(prompt_, line_, cursor_, buffer->columns);
-    make_room(layout.rows, *buffer);
-    const std::size_t rows = std::min(std::max(layout.rows, rows_drawn_),
-                                      buffer->rows - std::min(origin_, buffer->rows));
-    const std::vector<std::u16string> texts =
-        rows_of(layout, prompt_ + line_, rows, buffer->columns);
+    first_ = first_row_shown(layout.rows, layout.cursor.row, buffer->rows, first_);
+    const std::size_t shown = std::min(layout.rows - first_, buffer->rows);
+    make_room(shown, *buffer);
+    // The rows that showed the line before and show nothing of it now are blanked too.
+    const std::size_t rows =
+        std::min(std::max(shown, rows_drawn_), buffer->rows - std::min(origin_, buffer->rows));
+    const std::vector<Row> texts =
+        rows_of(layout, prompt_ + line_, prompt_.size() + cursor_, first_, rows);
+    // The console may give a text other cells than the layout does (Wine's gives a cell to
+    // every UTF-16 unit, combining marks included), so the padding goes by where the
+    // console's cursor stands after the text, and the cursor is placed by writing the text
+    // before it once more, which the console counts as it counts all text (and which Wine,
+    // drawing its console on a terminal by relative moves, shows where the terminal shows it).
     for (std::size_t row = 0; row < rows; ++row) {
+        const Row& text = texts[row];
         put(0, row, *buffer);
-        write(texts[row]);
+        write(text.units);
+        // A row full by the layout's count has its cursor held at the last column.
+        if (text.used < buffer->columns)
+            write(std::u16string(
+                buffer->columns - std::min(column().value_or(text.used), buffer->columns), u' '));
     }
-    put(layout.cursor.column, layout.cursor.row, *buffer);
-    rows_drawn_ = layout.rows;
+    const Row& cursor_row = texts[layout.cursor.row - first_];
+    put(0, layout.cursor.row - first_, *buffer);
+    write(std::u16string_view(cursor_row.units).substr(0, cursor_row.before_cursor));
+    rows_drawn_ = shown;
 }
 
 void Screen::resized() {
@@ -91,11 +126,11 @@ void Screen::resized() {
     if (!buffer || !at)
         return;
     const LineLayout layout = lay_out(prompt_, line_, cursor_, buffer->columns);
+    first_ = first_row_shown(layout.rows, layout.cursor.row, buffer->rows, first_);
     const std::size_t cursor_row = std::size_t(at->Y);
-    origin_ = cursor_row - std::min(cursor_row, layout.cursor.row);
-    rows_drawn_ = std::max(rows_drawn_, layout.rows);
-    const std::string prompt = prompt_, line = line_;
-    show(prompt, line, cursor_);
+    origin_ = cursor_row - std::min(cursor_row, layout.cursor.row - first_);
+    rows_drawn_ = std::max(rows_drawn_, layout.rows - first_);
+    draw();
 }
 
 void Screen::clear() {
@@ -116,9 +151,10 @@ void Screen::leave(bool new_line) {
     const auto buffer = size();
     if (!buffer)
         return;
+    // Drawn with the cursor at the end, which brings the line's last rows in sight.
+    cursor_ = line_.size();
+    draw();
     const LineLayout layout = lay_out(prompt_, line_, line_.size(), buffer->columns);
-    make_room(layout.rows, *buffer);
-    put(layout.cursor.column, layout.cursor.row, *buffer);
     // After a full last row the cursor already stands at the start of the next one.
     const bool on_fresh_row = layout.cursor.column == 0 && !layout.glyphs.empty() &&
                               layout.glyphs.back().place.row < layout.cursor.row;
@@ -137,6 +173,11 @@ void Screen::make_room(std::size_t rows, const Size& buffer) {
     ::SetConsoleCursorPosition(output_, COORD{0, SHORT(buffer.rows - 1)});
     write(std::u16string(lift, u'\n'));
     origin_ -= std::min(origin_, lift);
+}
+
+std::optional<std::size_t> Screen::column() const {
+    const auto at = cursor_position(output_);
+    return at ? std::optional(std::size_t(at->X)) : std::nullopt;
 }
 
 void Screen::put(std::size_t column, std::size_t row, const Size& buffer) {

@@ -8,7 +8,8 @@
 namespace lineedit {
 
 // Shows a prompt and the line being edited on a console screen buffer, wrapped at its width,
-// with the console's cursor where the line's cursor is. It draws through the console's own
+// with the console's cursor where the line's cursor is; of a line taller than the buffer, the
+// rows around the cursor. It draws through the console's own
 // calls (cursor positions, plain writes) rather than escape sequences, which older consoles
 // and Wine's do not interpret. The output mode must not wrap at the end of a row, so that
 // writing the last column of the last row does not scroll.
@@ -36,13 +37,16 @@ private:
         std::size_t rows;
     };
     std::optional<Size> size() const;
-    // Scrolls the buffer up as far as the line's `rows` need below the origin.
+    void draw(); // the prompt, the line and the cursor kept
+    // Scrolls the buffer up as far as `rows` shown from the origin need.
     void make_room(std::size_t rows, const Size& buffer);
     void put(std::size_t column, std::size_t row, const Size& buffer); // below the origin
+    std::optional<std::size_t> column() const;                         // of the console's cursor
     void write(std::u16string_view units);
 
     void* output_;
-    std::size_t origin_ = 0;     // the buffer's row where the prompt begins
+    std::size_t origin_ = 0;     // the buffer's row where the first row shown begins
+    std::size_t first_ = 0;      // of the prompt and the line, the first one shown
     std::size_t rows_drawn_ = 0; // from the origin, that show the line now
     std::string prompt_;
     std::string line_;
