@@ -83,12 +83,16 @@ constexpr QuotedName quoted_names[] = {
     {KeyName::Escape, U'\x1b'},
 };
 
-// The character that a key after Ctrl-V puts into the line: a character as it came, control
-// characters included; Ctrl with a letter (or @ [ \ ] ^ _ ?) as the control character it
+// The character that a key after Ctrl-V puts into the line: a character as it came, C0
+// controls and DEL included; Ctrl with a letter (or @ [ \ ] ^ _ ?) as the control character it
 // types; the named keys that type one. None for any other key, or one held with Alt.
 std::optional<char32_t> quoted_character(const Key& raw, const Key& key) {
-    if (const char32_t* c = std::get_if<char32_t>(&raw.what); c && !raw.ctrl && !raw.alt)
-        return is_code_point(*c) ? std::optional(*c) : std::nullopt;
+    if (const char32_t* c = std::get_if<char32_t>(&raw.what); c && !raw.ctrl && !raw.alt) {
+        // C1 controls stay out: a screen would take them for the start of an escape sequence.
+        if (!is_code_point(*c) || (*c >= 0x80 && *c <= 0x9F))
+            return std::nullopt;
+        return *c;
+    }
     if (key.alt)
         return std::nullopt;
     if (const KeyName* name = std::get_if<KeyName>(&key.what)) {

@@ -186,6 +186,7 @@ TEST(KeyMachine, KeysEditTheLine) {
         {"Ctrl-V inserts itself", {C('v'), C('v')}, "\x16|"},
         {"Ctrl-V with a key that types nothing", {"a", C('v'), left, "b"}, "ab|"},
         {"Ctrl-V with Alt", {C('v'), M('b')}, "|", true},
+        {"Ctrl-V with a C1 control", {C('v'), Key::character(U'\x9b')}, "|", true},
         {"Ctrl-C after Ctrl-V interrupts", {"a", C('v'), C('c')}, "a|", false, Ending::Interrupted},
     };
     for (const EditCase& c : cases) {

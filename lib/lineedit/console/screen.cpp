@@ -114,9 +114,11 @@ void Screen::draw() {
             write(std::u16string(
                 buffer->columns - std::min(column().value_or(text.used), buffer->columns), u' '));
     }
-    const Row& cursor_row = texts[layout.cursor.row - first_];
     put(0, layout.cursor.row - first_, *buffer);
-    write(std::u16string_view(cursor_row.units).substr(0, cursor_row.before_cursor));
+    if (layout.cursor.row - first_ < texts.size()) {
+        const Row& cursor_row = texts[layout.cursor.row - first_];
+        write(std::u16string_view(cursor_row.units).substr(0, cursor_row.before_cursor));
+    }
     rows_drawn_ = shown;
 }
 
