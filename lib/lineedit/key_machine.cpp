@@ -459,7 +459,8 @@ Reaction KeyMachine::press(Key raw) {
         press_editing(s, e, raw, key);
     s.last_was_kill = e.killed;
     s.last_was_yank = e.yanked;
-    // Undo goes back through the changes of the line shown; a line recalled has its own.
+    // Undo goes back through the changes made to the line shown since it was shown: another
+    // line of the walk starts with none.
     if (s.walk.position() != walked_from)
         s.undo.clear();
     else if (!searched && !s.search && !e.undone && s.line.text() != text_before)
