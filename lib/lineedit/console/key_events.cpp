@@ -48,9 +48,12 @@ std::vector<Key> KeyEvents::translate(const KeyEvent& event) {
         // bindings know no key with both, and would take it for the key alone.
         once.push_back(Key{*name, ctrl && !alt, alt});
     } else if (event.unit == 0) {
-        // Some layouts give Ctrl with a letter no character.
+        // Some layouts give Ctrl with a letter no character; Ctrl with minus types none
+        // without Shift, and is Ctrl-_ as terminals send it.
         if (ctrl && event.virtual_key >= 'A' && event.virtual_key <= 'Z')
             once.push_back(Key::with_ctrl(char32_t(event.virtual_key - 'A' + 'a')));
+        else if (ctrl && event.virtual_key == VK_OEM_MINUS)
+            once.push_back(Key::with_ctrl(U'_'));
     } else {
         for (char32_t c : joiner_.feed(event.unit)) {
             if (is_control(c))

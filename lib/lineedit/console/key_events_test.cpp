@@ -41,6 +41,7 @@ TEST(KeyEvents, TranslatesWhatTheConsoleReports) {
         {"Ctrl-_ as Ctrl, Shift and minus",
          down(VK_OEM_MINUS, u'\x1f', ctrl | SHIFT_PRESSED),
          {Key::with_ctrl(U'_')}},
+        {"Ctrl with minus, no character", down(VK_OEM_MINUS, 0, ctrl), {Key::with_ctrl(U'_')}},
         {"Ctrl-V", down('V', u'\x16', ctrl), {Key::with_ctrl(U'v')}},
         {"Ctrl-Q", down('Q', u'\x11', ctrl), {Key::with_ctrl(U'q')}},
         {"Alt-< as Alt, Shift and comma",
