@@ -29,8 +29,8 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // Makes one POST and waits for it, within the request's time limit. A failed name look-up
-    // is repeated to get the resolver's text, which the HTTP stack does not keep.
+    // Makes one POST and waits for it, within the request's time limit, which the host name's
+    // look-up is part of.
     error::Result<Response> post(Request request);
 
     // When the pooled connections will have been idle for their limit; nothing when none is

@@ -13,7 +13,7 @@ namespace peer {
 namespace {
 
 std::string system_text(std::string_view what) {
-    return "private hosts file: " + std::string(what) + ": " + std::strerror(errno);
+    return "private resolver file: " + std::string(what) + ": " + std::strerror(errno);
 }
 
 error::Result<std::string> write_temporary(std::string_view text) {
@@ -30,30 +30,39 @@ error::Result<std::string> write_temporary(std::string_view text) {
     return path;
 }
 
-// Gives the calling thread its own view of /etc/hosts.
-error::Result<void> cover_hosts(const std::string& path) {
+// Gives the calling thread its own view of `covered`.
+error::Result<void> cover(const std::string& path, const char* covered) {
     if (::unshare(CLONE_NEWNS) != 0)
         return error::fail(system_text("unshare"));
     // Mounts made from here on must not spread back to the namespace this one came from.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return error::fail(system_text("making mounts private"));
-    if (::mount(path.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
+    if (::mount(path.c_str(), covered, nullptr, MS_BIND, nullptr) != 0)
         return error::fail(system_text("bind mount"));
     return {};
 }
 
-} // namespace
-
-error::Result<void> with_hosts_file(std::string_view hosts, const std::function<void()>& body) {
-    auto path = TRY(write_temporary(hosts));
+error::Result<void> with_file(const char* covered_path, std::string_view text,
+                              const std::function<void()>& body) {
+    auto path = TRY(write_temporary(text));
     error::Result<void> covered;
     std::thread([&] {
-        covered = cover_hosts(path);
+        covered = cover(path, covered_path);
         if (covered)
             body();
     }).join();
     ::unlink(path.c_str());
     return covered;
+}
+
+} // namespace
+
+error::Result<void> with_hosts_file(std::string_view hosts, const std::function<void()>& body) {
+    return with_file("/etc/hosts", hosts, body);
+}
+
+error::Result<void> with_resolver_conf(std::string_view conf, const std::function<void()>& body) {
+    return with_file("/etc/resolv.conf", conf, body);
 }
 
 } // namespace peer

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <curl/curl.h>
-#include <netdb.h>
-#include <string.h>
-#include <sys/socket.h>
 
 namespace http {
 namespace {
@@ -53,27 +50,8 @@ Row row_of(int code) {
     return found == std::end(rows) ? Row::Other : found->row;
 }
 
-
 std::string own_description(const CurlFailure& failure) {
     return failure.detail.empty() ? curl_easy_strerror(CURLcode(failure.code)) : failure.detail;
-}
-
-// The resolver's own words for why the host has no address.
-std::string resolver_text(const CurlFailure& failure) {
-    const std::string& host = failure.host;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    int rc = host.empty() ? EAI_NONAME : ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (rc == 0) {
-        // It resolves now; all that is left is libcurl's account of the failure.
-        ::freeaddrinfo(found);
-        return own_description(failure);
-    }
-    if (rc == EAI_SYSTEM)
-        return console::system_error_text(errno);
-    return ::gai_strerror(rc);
 }
 
 } // namespace
@@ -83,10 +61,11 @@ error::Error describe(const CurlFailure& failure) {
         return *failure.error;
     switch (row_of(failure.code)) {
     case Row::TcpConnect:
-        return failures::tcp_connect(failure.os_errno == 0 ? own_description(failure)
-                                                           : console::system_error_text(int(failure.os_errno)));
+        return failures::tcp_connect(failure.os_errno == 0
+                                         ? own_description(failure)
+                                         : console::system_error_text(int(failure.os_errno)));
     case Row::Dns:
-        return failures::dns(resolver_text(failure));
+        return failures::dns(own_description(failure));
     case Row::Tls:
         return failures::tls(own_description(failure));
     case Row::ConnectionLost:

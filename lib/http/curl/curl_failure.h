@@ -13,11 +13,9 @@ struct CurlFailure {
     int code = 0;                           // the CURLcode
     long os_errno = 0;                      // the socket's errno, for failed connects
     std::string detail = {};                // libcurl's own description
-    std::string host = {};                  // the request's host, for name look-ups
 };
 
-// The error of a failed exchange. A failed name look-up is repeated to get the resolver's
-// own text, which libcurl does not keep: call this where blocking is acceptable.
+// The error of a failed exchange.
 error::Error describe(const CurlFailure& failure);
 
 } // namespace http

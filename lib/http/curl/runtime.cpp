@@ -1,6 +1,7 @@
 #include "http/runtime.h"
 
 #include "console/console.h"
+#include "http/curl/host_lookup.h"
 #include "http/curl/transfer.h"
 #include "http/failures.h"
 
@@ -20,7 +21,6 @@ namespace {
 error::Error runtime_failure(std::string cause) {
     return error::Error{"Failed building the Runtime", {std::move(cause)}};
 }
-
 
 // A process ends without OpenSSL's cleanup at exit, which frees what the end frees anyway;
 // builds that check for leaks keep it.
@@ -102,7 +102,8 @@ struct Runtime::Pool {
             if (multi)
                 curl_multi_cleanup(multi);
             multi = nullptr;
-            return std::unexpected(runtime_failure(reason ? console::system_error_text(reason) : "out of memory"));
+            return std::unexpected(
+                runtime_failure(reason ? console::system_error_text(reason) : "out of memory"));
         }
         return {};
     }
@@ -111,6 +112,12 @@ struct Runtime::Pool {
 };
 
 TransferOutcome Runtime::Pool::run(Transfer& transfer) {
+    if (const std::string& host = transfer.request.target.host; is_domain(host)) {
+        auto addresses = look_up(host, transfer.deadline);
+        if (!addresses)
+            return std::unexpected(std::move(addresses).error());
+        transfer.addresses = std::move(addresses).value();
+    }
     auto easy = transfer.prepare();
     if (!easy)
         return std::unexpected(std::move(easy).error());

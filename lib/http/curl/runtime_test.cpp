@@ -237,10 +237,14 @@ TEST_F(Exchange, RequestIsNotSentAgainWhenAReusedConnectionDies) {
 }
 
 TEST_F(Exchange, NothingListening) {
-    auto url = "http://127.0.0.1:" + std::to_string(peer::closed_port()) + "/";
-    expect_failure(
-        post(request_to(url)),
-        {"client error (Connect)", {"tcp connect error", "Connection refused (os error 111)"}});
+    // Port 0 is a valid port of a URL, and nothing can listen there.
+    for (auto port : {peer::closed_port(), std::uint16_t{0}}) {
+        SCOPED_TRACE(port);
+        for (auto scheme : {"http://", "https://"})
+            expect_failure(post(request_to(scheme + ("127.0.0.1:" + std::to_string(port)) + "/")),
+                           {"client error (Connect)",
+                            {"tcp connect error", "Connection refused (os error 111)"}});
+    }
 }
 
 TEST_F(Exchange, HostNameWithoutAddress) {
@@ -309,8 +313,8 @@ TEST_F(Exchange, IdleConnectionIsKeptUntilItsLimitThenClosedCleanly) {
 TEST_F(Exchange, PooledConnectionWithUnreadBytesIsClosedWithoutAReset) {
     std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                          "Content-Length: 2\r\n\r\n{}";
-    auto peer = start_peer(
-        {peer::with(peer::drip(answer + "HTTP/1.1 408 Request Timeout\r\n\r\n", answer.size(), 20ms))});
+    auto peer = start_peer({peer::with(
+        peer::drip(answer + "HTTP/1.1 408 Request Timeout\r\n\r\n", answer.size(), 20ms))});
     ASSERT_TRUE(post(request_to(peer->url())));
     std::this_thread::sleep_for(100ms);
     runtime.reset();

@@ -211,15 +211,17 @@ std::uint16_t default_port(const Target& target) {
     return target.tls ? 443 : 80;
 }
 
-// Hands libcurl the scheme, host and port as parts. A host that libcurl's URL parser refuses
-// (one holding "!" or "{", which the URL Standard allows) is replaced by the stand-in, and
-// the connection is sent on to the real host, which the Host header names.
+// Hands libcurl the scheme, host and port as parts. Where libcurl's URL parser refuses the
+// host (one holding "!" or "{", which the URL Standard allows) a stand-in takes its place, and
+// where it refuses the port (0) the URL names the scheme's default: the connection is then
+// sent on to the real host and port, which the Host header names.
 std::expected<void, CurlFailure> aim(Transfer& t) {
     const Target& target = t.request.target;
     t.url = curl_url();
     if (!t.url)
         return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
-    std::string port = std::to_string(target.port);
+    bool port_stood_in = target.port == 0;
+    std::string port = std::to_string(port_stood_in ? default_port(target) : target.port);
     CURLUcode code = curl_url_set(t.url, CURLUPART_SCHEME, target.tls ? "https" : "http", 0);
     if (code == CURLUE_OK)
         code = curl_url_set(t.url, CURLUPART_PORT, port.c_str(), 0);
@@ -231,18 +233,40 @@ std::expected<void, CurlFailure> aim(Transfer& t) {
     }
     if (code != CURLUE_OK)
         return std::unexpected(url_failure(code));
-    if (!t.host_stood_in)
+    if (!t.host_stood_in && !port_stood_in)
         return {};
-    std::string route = std::string(stand_in) + ':' + port + ':' + target.host + ':' + port;
+    // From whatever host and port the URL names; an empty host keeps the URL's own.
+    std::string real_port = std::to_string(target.port);
+    std::string route = "::" + (t.host_stood_in ? target.host : std::string()) + ':' + real_port;
     t.connect_to = curl_slist_append(nullptr, route.c_str());
     std::string host_line = "Host: " + target.host;
     if (target.port != default_port(target))
-        host_line += ':' + port;
+        host_line += ':' + real_port;
     auto* grown = curl_slist_append(t.header_list, host_line.c_str());
     if (!t.connect_to || !grown)
         return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
     t.header_list = grown;
     return {};
+}
+
+// libcurl connects to the addresses the program looked up, under the name and port that it
+// connects to, and so never asks the resolver itself.
+std::expected<void, CurlFailure> hand_over_addresses(Transfer& t) {
+    if (t.addresses.empty())
+        return {};
+    const Target& target = t.request.target;
+    std::string entry = target.host + ':' + std::to_string(target.port) + ':' + t.addresses;
+    t.resolved = curl_slist_append(nullptr, entry.c_str());
+    if (!t.resolved)
+        return std::unexpected(CurlFailure{.code = CURLE_OUT_OF_MEMORY});
+    return {};
+}
+
+// What is left of the time limit; libcurl takes 0 for none at all.
+long remaining_ms(std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return std::max(1L, long(left.count()));
 }
 
 class Options {
@@ -264,13 +288,15 @@ private:
 
 } // namespace
 
-Transfer::Transfer(Request r) : request(std::move(r)) {}
+Transfer::Transfer(Request r)
+    : request(std::move(r)), deadline(std::chrono::steady_clock::now() + request.time_limit) {}
 
 Transfer::~Transfer() {
     if (easy)
         curl_easy_cleanup(easy);
     curl_slist_free_all(header_list);
     curl_slist_free_all(connect_to);
+    curl_slist_free_all(resolved);
     curl_url_cleanup(url);
 }
 
@@ -291,6 +317,8 @@ std::expected<CURL*, CurlFailure> Transfer::prepare() {
     header_list = grown;
     if (auto aimed = aim(*this); !aimed)
         return std::unexpected(std::move(aimed).error());
+    if (auto handed = hand_over_addresses(*this); !handed)
+        return std::unexpected(std::move(handed).error());
 
     bool tls = request.target.tls;
     Options options(easy);
@@ -311,7 +339,7 @@ std::expected<CURL*, CurlFailure> Transfer::prepare() {
         .set(CURLOPT_BUFFERSIZE, 100L * 1024)
         .set(CURLOPT_HTTP_VERSION, tls ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1))
         .set(CURLOPT_MAXAGE_CONN, long(request.idle_limit.count()))
-        .set(CURLOPT_TIMEOUT_MS, long(request.time_limit.count()))
+        .set(CURLOPT_TIMEOUT_MS, remaining_ms(deadline))
         .set(CURLOPT_POST, 1L)
         // The body is sent from where it is, in the same write as the head.
         .set(CURLOPT_POSTFIELDS, request.body.data())
@@ -336,8 +364,10 @@ std::expected<CURL*, CurlFailure> Transfer::prepare() {
             // A kept session could be found again by the URL's host alone, and every refused
             // host has the same stand-in.
             .set(CURLOPT_SSL_SESSIONID_CACHE, host_stood_in ? 0L : 1L);
-    if (host_stood_in)
+    if (connect_to)
         options.set(CURLOPT_CONNECT_TO, connect_to);
+    if (resolved)
+        options.set(CURLOPT_RESOLVE, resolved);
     if (options.code() != CURLE_OK)
         return std::unexpected(CurlFailure{.code = options.code()});
     return easy;
@@ -358,7 +388,7 @@ TransferOutcome Transfer::finish(CURLcode code) {
     if (code == CURLE_OK && !head_ended)
         code = CURLE_PARTIAL_FILE;
     if (code != CURLE_OK) {
-        CurlFailure failure{.code = code, .detail = error_text, .host = request.target.host};
+        CurlFailure failure{.code = code, .detail = error_text};
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &failure.os_errno);
         while (!failure.detail.empty() && failure.detail.back() == '\n')
             failure.detail.pop_back();

@@ -4,6 +4,7 @@
 #include "http/exchange.h"
 #include "http/framing.h"
 
+#include <chrono>
 #include <curl/curl.h>
 #include <expected>
 #include <optional>
@@ -26,18 +27,24 @@ struct Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    // Makes and configures the easy handle, which points back at this transfer.
+    // Makes and configures the easy handle, which points back at this transfer, with what
+    // is left of the time limit.
     std::expected<CURL*, CurlFailure> prepare();
     // What the exchange came to, once libcurl ended it with `code`.
     TransferOutcome finish(CURLcode code);
 
     Request request;
+    std::chrono::steady_clock::time_point deadline; // where the request's time limit ends
+    // The host's addresses as the program looked them up, for libcurl to connect to; empty
+    // when the host is an address.
+    std::string addresses;
     Connection connection; // noted once the head arrived
 
     CURL* easy = nullptr;
     curl_slist* header_list = nullptr;
     CURLU* url = nullptr;             // scheme, host and port, set as parts
-    curl_slist* connect_to = nullptr; // where a stand-in host really goes
+    curl_slist* connect_to = nullptr; // where the connection really goes, when not to the URL
+    curl_slist* resolved = nullptr;   // the host's addresses
     bool host_stood_in = false;       // libcurl refused the host: a stand-in name took its place
     bool request_sent = false;        // libcurl was let send the request once
     std::size_t received = 0;         // response body bytes, dropped ones included
