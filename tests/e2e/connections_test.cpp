@@ -2,6 +2,7 @@
 // held once idle, even while the shell waits for a line.
 #include "e2e/controller.h"
 #include "e2e/daemon.h"
+#include "e2e/tls_daemon.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -18,17 +19,22 @@ struct PausingShell {
     std::thread thread;
     error::Result<pty_harness::Finished> finished = error::fail("not finished");
 
-    PausingShell(const std::string& url, std::string script) {
-        thread = std::thread([this, url, script = std::move(script)] {
-            finished = pty_harness::run_piped(
-                {"/bin/sh", "-c",
-                 "{ " + script + "; } | " + program_command_line(Program::ShortLimit) +
-                     " --url \"$1\"",
-                 "sh", url},
-                program_environment(), "", 20s);
+    PausingShell(const std::string& url, std::string script, std::vector<std::string> env = {}) {
+        thread = std::thread([this, url, script = std::move(script), env = std::move(env)] {
+            finished = pty_harness::run_piped({"/bin/sh", "-c",
+                                               "{ " + script + "; } | " +
+                                                   program_command_line(Program::ShortLimit) +
+                                                   " --url \"$1\"",
+                                               "sh", url},
+                                              program_environment(env), "", 20s);
         });
     }
-    ~PausingShell() { thread.join(); }
+    ~PausingShell() { wait(); }
+    const error::Result<pty_harness::Finished>& wait() {
+        if (thread.joinable())
+            thread.join();
+        return finished;
+    }
 };
 
 // Wine's WinHTTP keeps one pool of connections for the whole process, which closing the
@@ -86,6 +92,58 @@ TEST(IdleConnection, ClosedWhileTheTerminalShellWaitsForKeys) {
     EXPECT_EQ(peer.requests().size(), 2u);
     EXPECT_EQ(peer.connections(), 2u);
     EXPECT_EQ(peer.ends().reset, 0u);
+}
+
+// Bytes that the daemon writes on the idle connection after its answer was complete answer no
+// command: the shell's next command goes on a fresh connection and gets its own answer.
+TEST(IdleConnection, BytesWrittenOnItAreNoAnswer) {
+    const std::string greeting =
+        "TRELK Control Shell - Type 'help' for commands, 'quit' to exit\n\n";
+    auto response = [](std::string_view id, std::string_view connections) {
+        std::string body = R"({"jsonrpc":"2.0","id":)" + std::string(id) +
+                           R"(,"result":{"connections":)" + std::string(connections) + "}}";
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    struct Case {
+        std::string_view name;
+        std::string after; // written 20 ms after the first answer
+        bool then_close;
+    };
+    const Case cases[] = {
+        {"a 408 before an idle close",
+         "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true},
+        {"a line feed outside the body's length", "\n", false},
+        // Under the second command's identifier, so that only its count tells it apart.
+        {"a whole response", response("1", "9"), false},
+    };
+    for (bool tls : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (tls ? " over TLS" : ""));
+            std::string first = response("0", "3");
+            auto reply = peer::drip(first + c.after, first.size(), 20ms);
+            reply.close_after = c.then_close;
+            auto responder =
+                peer::sequence({peer::with(reply), peer::echo_result(R"({"connections":4})")});
+            std::unique_ptr<TlsDaemon> secure;
+            std::unique_ptr<Daemon> plain;
+            if (tls)
+                secure = std::make_unique<TlsDaemon>(std::move(responder), "DNS:localhost");
+            else
+                plain = std::make_unique<Daemon>(std::move(responder));
+            const Daemon& daemon = tls ? secure->daemon : *plain;
+
+            PausingShell shell(tls ? secure->url("localhost") : plain->url(),
+                               "echo active-connections; sleep 0.3; echo active-connections",
+                               tls ? secure->ca->environment() : std::vector<std::string>{});
+            auto& finished = shell.wait();
+            ASSERT_TRUE(finished) << finished.error().message;
+            EXPECT_EQ(finished->out, greeting + "Connected to 3 peers\nConnected to 4 peers\n^D\n");
+            EXPECT_EQ(finished->err, "");
+            EXPECT_EQ(daemon.peer->requests().size(), 2u);
+            EXPECT_EQ(daemon.peer->connections(), 2u);
+        }
+    }
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "http/curl/transfer.h"
 #include "http/failures.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,6 +47,13 @@ void drain(curl_socket_t socket) {
             return;
         total += std::size_t(got);
     }
+}
+
+// Whether anything waits on an idle connection: bytes, its end or an error. libcurl reads
+// all that a TLS record holds at once, so OpenSSL keeps nothing back.
+bool has_pending_input(const Connection& connection) {
+    pollfd waiting{connection.socket, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) != 0;
 }
 
 } // namespace
@@ -90,6 +99,18 @@ struct Runtime::Pool {
             return;
         SSL_set0_wbio(tls, direct);
         SSL_write(tls, goaway_frame, sizeof goaway_frame);
+    }
+
+    // Bytes that a server wrote on an idle connection after its answer was complete answer no
+    // request, yet libcurl counts such a connection as alive and would read them as the next
+    // answer. HTTP/2 is exempt: libcurl reads its frames before it reuses the connection.
+    // libcurl has no call to close one connection, and the pool of one client holds few, so all
+    // of them go.
+    void drop_stale_connections() {
+        if (std::ranges::any_of(connections, [](const auto& entry) {
+                return entry.second.protocol != Protocol::Http2 && has_pending_input(entry.second);
+            }))
+            close_all();
     }
 
     error::Result<void> open() {
@@ -178,6 +199,7 @@ Runtime::~Runtime() = default;
 
 error::Result<Response> Runtime::post(Request request) {
     Pool& pool = *pool_;
+    pool.drop_stale_connections();
     if (!pool.multi)
         if (auto opened = pool.open(); !opened)
             return std::unexpected(failures::send_request(opened.error().causes.front()));

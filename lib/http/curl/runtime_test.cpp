@@ -324,6 +324,40 @@ TEST_F(Exchange, PooledConnectionWithUnreadBytesIsClosedWithoutAReset) {
     EXPECT_EQ(peer->ends().reset, 0u);
 }
 
+// Bytes that a server writes on an idle connection after its answer was complete answer no
+// request: the next exchange goes on a fresh connection, gets its own answer, and the stale
+// connection ends without a reset.
+TEST_F(Exchange, BytesWrittenOnAnIdleConnectionAreNoAnswer) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    struct Case {
+        std::string_view name;
+        std::string after;
+        bool then_close;
+    };
+    const Case cases[] = {
+        {"a 408 before an idle close", "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n\r\n",
+         true},
+        {"a line feed outside the body's length", "\n", false},
+        {"a whole response", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n[stale]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reply = peer::drip(answer + c.after, answer.size(), 20ms);
+        reply.close_after = c.then_close;
+        auto peer = start_peer({peer::with(reply), peer::echo_result("2")});
+        auto first = post(request_to(peer->url()));
+        ASSERT_TRUE(first) << first.error().message;
+        EXPECT_EQ(first->body, "{}");
+        std::this_thread::sleep_for(100ms);
+        auto next = post(request_to(peer->url(), R"({"id":1})"));
+        ASSERT_TRUE(next) << next.error().message;
+        EXPECT_EQ(next->status, 200);
+        EXPECT_EQ(next->body, R"({"jsonrpc":"2.0","id":1,"result":2})");
+        EXPECT_EQ(peer->connections(), 2u);
+        EXPECT_EQ(peer->ends().reset, 0u);
+    }
+}
+
 class Tls : public Exchange {
 protected:
     void SetUp() override {
