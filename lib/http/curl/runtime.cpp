@@ -76,29 +76,44 @@ struct Runtime::Pool {
         return ::close(socket);
     }
 
-    // Ends every pooled connection as its protocol asks: HTTP/2 with a GOAWAY, then TLS with
-    // its closing alert and TCP with a FIN, which libcurl sends as it closes them.
+    // Ends every pooled connection as its protocol asks: HTTP/2 with a GOAWAY, TLS with its
+    // closing alert and TCP with a FIN. libcurl sends the alert of an HTTP/1.1 connection and
+    // the FIN as it closes them; an HTTP/2 connection's last words are said here.
     void close_all() {
         if (!multi)
             return;
         for (auto& [socket, connection] : connections)
             if (connection.protocol == Protocol::Http2 && connection.tls)
-                say_goaway(socket, static_cast<SSL*>(connection.tls));
+                say_goodbye(socket, static_cast<SSL*>(connection.tls));
         curl_multi_cleanup(multi);
         multi = nullptr;
         connections.clear();
         idle_since.reset();
     }
 
-    // libcurl has no call for it, and its own TLS output path needs a transfer in progress, so
-    // the frame goes out through a socket BIO of the connection's own TLS session. The session
-    // is about to be shut down, so libcurl never writes through it again.
-    static void say_goaway(curl_socket_t socket, SSL* tls) {
-        BIO* direct = BIO_new_socket(int(socket), BIO_NOCLOSE);
-        if (!direct)
+    // libcurl has no call for a GOAWAY, and its own TLS output path needs a transfer in
+    // progress, so the connection's own TLS session seals the frame and its closing alert into
+    // memory, and they go out with send(), which raises no SIGPIPE where the peer has reset
+    // the connection. Whatever libcurl writes through the session afterwards stays in memory.
+    static void say_goodbye(curl_socket_t socket, SSL* tls) {
+        BIO* sealed = BIO_new(BIO_s_mem());
+        if (!sealed)
             return;
-        SSL_set0_wbio(tls, direct);
-        SSL_write(tls, goaway_frame, sizeof goaway_frame);
+        SSL_set0_wbio(tls, sealed);
+        if (SSL_write(tls, goaway_frame, sizeof goaway_frame) <= 0)
+            return;
+        SSL_shutdown(tls);
+        char* bytes = nullptr;
+        long size = BIO_get_mem_data(sealed, &bytes);
+        for (long sent = 0; sent < size;) {
+            ssize_t n =
+                ::send(socket, bytes + sent, std::size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            sent += n;
+        }
     }
 
     // Bytes that a server wrote on an idle connection after its answer was complete answer no

@@ -4,18 +4,22 @@
 #include "peer/first_bytes.h"
 #include "peer/h2_server.h"
 #include "peer/private_hosts.h"
+#include "peer/relay.h"
 #include "peer/scoped_env.h"
 #include "peer/scripted_peer.h"
 #include "url/url.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -392,6 +396,84 @@ TEST_F(Tls, Http2ConnectionsEndWithGoaway) {
         std::this_thread::sleep_for(10ms);
     EXPECT_THAT(log, HasSubstr("recv GOAWAY frame <length=8, flags=0x00, stream_id=0>"));
     EXPECT_THAT(log, HasSubstr("error_code=NO_ERROR"));
+}
+
+// The TLS records (type and length) in `bytes`, in order.
+std::vector<std::pair<int, std::size_t>> tls_records(std::string_view bytes) {
+    std::vector<std::pair<int, std::size_t>> records;
+    while (bytes.size() >= 5) {
+        std::size_t length = std::size_t(std::uint8_t(bytes[3])) << 8 | std::uint8_t(bytes[4]);
+        records.emplace_back(std::uint8_t(bytes[0]), length);
+        bytes.remove_prefix(std::min(bytes.size(), 5 + length));
+    }
+    return records;
+}
+
+class Http2Ending : public Tls {
+protected:
+    void SetUp() override {
+        Tls::SetUp();
+        if (IsSkipped())
+            return;
+        auto started = peer::Relay::start(server->port());
+        ASSERT_TRUE(started) << started.error().message;
+        relay = std::move(started).value();
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(relay->port()) + "/"; }
+
+    std::unique_ptr<peer::Relay> relay;
+};
+
+// The last two records the client sent. TLS 1.3 hides each record's type, but not its length:
+// a GOAWAY frame (17 bytes) is sealed into 34, an alert (2 bytes) into 19.
+TEST_F(Http2Ending, GoawayIsFollowedByTheClosingAlert) {
+    peer::ScopedEnv trust("SSL_CERT_FILE", server->ca_file());
+    ASSERT_TRUE(post(request_to(url())));
+    runtime.reset();
+    ASSERT_TRUE(relay->wait_for_ends(2s));
+    auto records = tls_records(relay->client_bytes());
+    ASSERT_GE(records.size(), 2u);
+    records.erase(records.begin(), records.end() - 2);
+    EXPECT_THAT(records, ElementsAre(std::pair(23, 34u), std::pair(23, 19u)));
+}
+
+// Once the reset was read (here by the test, as any read of the connection would), a write
+// meets a broken pipe, which raises SIGPIPE unless the write says otherwise, and SIGPIPE ends
+// the process.
+TEST_F(Http2Ending, PeerThatResetJustBeforeTheEndRaisesNoSignal) {
+    peer::ScopedEnv trust("SSL_CERT_FILE", server->ca_file());
+    ASSERT_TRUE(post(request_to(url())));
+    int client = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer_address{};
+        socklen_t length = sizeof peer_address;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer_address), &length) == 0 &&
+            peer_address.sin_family == AF_INET && ntohs(peer_address.sin_port) == relay->port())
+            client = fd;
+    }
+    ASSERT_GE(client, 0) << "no connection to the relay";
+    relay->reset_clients();
+    std::this_thread::sleep_for(50ms);
+    char byte;
+    errno = 0;
+    ssize_t got = ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    ASSERT_EQ(got, -1);
+    ASSERT_EQ(errno, ECONNRESET) << "the reset did not arrive";
+
+    sigset_t pipe, saved, pending;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &pipe, &saved), 0);
+    runtime.reset();
+    sigpending(&pending);
+    bool raised = sigismember(&pending, SIGPIPE);
+    if (raised) {
+        timespec now{};
+        sigtimedwait(&pipe, nullptr, &now);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    EXPECT_FALSE(raised);
 }
 
 TEST_F(Tls, CertificateOfAnUnknownAuthorityIsRefused) {
