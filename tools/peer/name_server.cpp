@@ -17,10 +17,26 @@ namespace peer {
 namespace {
 
 constexpr std::size_t header_size = 12;
-constexpr unsigned char server_failure = 2, no_such_name = 3;
+constexpr unsigned char no_error = 0, server_failure = 2, no_such_name = 3;
+constexpr unsigned type_a = 1;
+// An answer to the question before it (named by a pointer to it): class IN, a minute to
+// live, the address 127.0.0.1.
+constexpr unsigned char loopback_record[] = {0xc0, 12, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4, 127, 0, 0, 1};
+
+unsigned char response_code(NameServer::Answer answer) {
+    switch (answer) {
+    case NameServer::Answer::ServerFailure:
+        return server_failure;
+    case NameServer::Answer::NoSuchName:
+        return no_such_name;
+    default:
+        return no_error;
+    }
+}
 
 struct Question {
-    std::string text;    // "name type"
+    std::string text; // "name type"
+    unsigned type = 0;
     std::size_t end = 0; // where the question ends in the query
 };
 
@@ -40,7 +56,7 @@ std::optional<Question> first_question(const unsigned char* query, std::size_t s
     if (at + 5 > size)
         return std::nullopt;
     unsigned type = unsigned(query[at + 1]) << 8 | query[at + 2];
-    return Question{name + ' ' + std::to_string(type), at + 5};
+    return Question{name + ' ' + std::to_string(type), type, at + 5};
 }
 
 } // namespace
@@ -85,12 +101,19 @@ struct NameServer::State {
             }
             if (answer == Answer::Silence)
                 continue;
-            // The query's identifier, opcode and question, marked as a response with no answer.
+            // The query's identifier, opcode and question, marked as a response, with the
+            // loopback address as the only answer to a question for one.
             query[2] = 0x80 | (query[2] & 0x79);
-            query[3] = 0x80 | (answer == Answer::ServerFailure ? server_failure : no_such_name);
+            query[3] = 0x80 | response_code(answer);
             std::memset(query + 6, 0, 6);
-            ::sendto(socket, query, question->end, 0, reinterpret_cast<sockaddr*>(&from),
-                     from_size);
+            std::size_t size = question->end;
+            if (answer == Answer::Loopback && question->type == type_a &&
+                size + sizeof loopback_record <= sizeof query) {
+                query[7] = 1;
+                std::memcpy(query + size, loopback_record, sizeof loopback_record);
+                size += sizeof loopback_record;
+            }
+            ::sendto(socket, query, size, 0, reinterpret_cast<sockaddr*>(&from), from_size);
         }
     }
 };

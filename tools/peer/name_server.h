@@ -11,10 +11,11 @@ namespace peer {
 
 // A name server on port 53 of an address of its own in 127.0.0.0/8, for a private
 // resolv.conf to point at (with_resolver_conf). It gives every query the same answer: none at
-// all, a server failure or "no such name".
+// all, a server failure, "no such name" or an address.
 class NameServer {
 public:
-    enum class Answer { Silence, ServerFailure, NoSuchName };
+    // Loopback gives every name the address 127.0.0.1 (and no IPv6 address).
+    enum class Answer { Silence, ServerFailure, NoSuchName, Loopback };
 
     static error::Result<std::unique_ptr<NameServer>> start(Answer answer);
     // Stops answering and joins its thread.

@@ -144,12 +144,23 @@ struct Runtime::Pool {
         return {};
     }
 
+    bool holds_connection_to(const std::string& origin) const;
     TransferOutcome run(Transfer& transfer);
 };
 
+// The host's look-up serves a new connection. One that the pool holds for the same server is
+// reused instead, and should it be found closed, libcurl still has the addresses that the last
+// look-up gave it.
+bool Runtime::Pool::holds_connection_to(const std::string& origin) const {
+    return std::ranges::any_of(connections,
+                               [&](const auto& entry) { return entry.second.origin == origin; });
+}
+
 TransferOutcome Runtime::Pool::run(Transfer& transfer) {
-    if (const std::string& host = transfer.request.target.host; is_domain(host)) {
-        auto addresses = look_up(host, transfer.deadline);
+    const Target& target = transfer.request.target;
+    transfer.connection.origin = origin_of(target);
+    if (is_domain(target.host) && !holds_connection_to(transfer.connection.origin)) {
+        auto addresses = look_up(target.host, transfer.deadline);
         if (!addresses)
             return std::unexpected(std::move(addresses).error());
         transfer.addresses = std::move(addresses).value();

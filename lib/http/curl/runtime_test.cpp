@@ -3,6 +3,7 @@
 #include "peer/closed_port.h"
 #include "peer/first_bytes.h"
 #include "peer/h2_server.h"
+#include "peer/name_server.h"
 #include "peer/private_hosts.h"
 #include "peer/relay.h"
 #include "peer/scoped_env.h"
@@ -257,6 +258,32 @@ TEST_F(Exchange, HostNameWithoutAddress) {
     auto url = "http://" + std::string(64, 'a') + ".invalid:9944/";
     expect_failure(post(request_to(url)),
                    {"client error (Connect)", {"dns error", "Name or service not known"}});
+}
+
+// A new connection to a host name takes one look-up; a pooled one none.
+TEST_F(Exchange, HostNameIsLookedUpForEachNewConnection) {
+    auto server = peer::NameServer::start(peer::NameServer::Answer::Loopback);
+    ASSERT_TRUE(server) << server.error().message;
+    auto peer = start_peer({peer::echo_result("1")});
+    auto asked = [&] {
+        auto questions = (*server)->questions();
+        return std::count(questions.begin(), questions.end(), "daemon.test 1");
+    };
+    auto ran = peer::with_resolver_conf("nameserver " + (*server)->address() + "\n", [&] {
+        // The trailing dot keeps the name from any search domain of the machine's.
+        auto request = request_to("http://daemon.test.:" + std::to_string(peer->port()) + "/");
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(post(request));
+        EXPECT_EQ(asked(), 1);
+        request.idle_limit = 0s;
+        ASSERT_TRUE(post(request));
+        runtime->drop_idle_connections();
+        ASSERT_TRUE(post(request));
+        EXPECT_EQ(asked(), 2);
+    });
+    if (!ran)
+        GTEST_SKIP() << ran.error().message;
+    EXPECT_EQ(peer->connections(), 2u);
 }
 
 TEST_F(Exchange, SilentServerRunsIntoTheTimeLimit) {

@@ -288,6 +288,10 @@ private:
 
 } // namespace
 
+std::string origin_of(const Target& target) {
+    return (target.tls ? "https://" : "http://") + target.host + ':' + std::to_string(target.port);
+}
+
 Transfer::Transfer(Request r)
     : request(std::move(r)), deadline(std::chrono::steady_clock::now() + request.time_limit) {}
 

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <expected>
 #include <optional>
+#include <string>
 
 namespace http {
 
@@ -15,12 +16,16 @@ using TransferOutcome = std::expected<Response, CurlFailure>;
 
 // The connection an exchange ran on, as closing it cleanly later needs it.
 struct Connection {
+    std::string origin; // the server it goes to: scheme, host and port
     curl_socket_t socket = CURL_SOCKET_BAD;
     Protocol protocol = Protocol::Other;
     void* tls = nullptr; // the OpenSSL session (SSL*), for https
 };
 
 // One exchange: the easy handle and what its callbacks gathered.
+// The scheme, host and port of `target`, which tell one server from another.
+std::string origin_of(const Target& target);
+
 struct Transfer {
     explicit Transfer(Request request);
     ~Transfer();
