@@ -11,6 +11,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 namespace http {
@@ -81,8 +82,15 @@ std::expected<std::string, CurlFailure> look_up(const std::string& host,
     auto lookup = std::make_shared<Lookup>();
     lookup->host = host;
     auto* handed = new std::shared_ptr<Lookup>(lookup);
+    // The resolver's thread takes no signal: one meant for the process (an interrupt) goes to
+    // a thread that waits for it.
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &saved);
     pthread_t thread;
-    if (int rc = ::pthread_create(&thread, nullptr, run, handed); rc != 0) {
+    int rc = ::pthread_create(&thread, nullptr, run, handed);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (rc != 0) {
         delete handed;
         return std::unexpected(CurlFailure{.error = failures::dns(console::system_error_text(rc))});
     }

@@ -262,7 +262,7 @@ std::expected<void, CurlFailure> hand_over_addresses(Transfer& t) {
     return {};
 }
 
-// What is left of the time limit; libcurl takes 0 for none at all.
+// What is left of the time limit; libcurl would take 0 for no limit at all.
 long remaining_ms(std::chrono::steady_clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());

@@ -22,10 +22,10 @@ struct Connection {
     void* tls = nullptr; // the OpenSSL session (SSL*), for https
 };
 
-// One exchange: the easy handle and what its callbacks gathered.
 // The scheme, host and port of `target`, which tell one server from another.
 std::string origin_of(const Target& target);
 
+// One exchange: the easy handle and what its callbacks gathered.
 struct Transfer {
     explicit Transfer(Request request);
     ~Transfer();
@@ -49,7 +49,7 @@ struct Transfer {
     curl_slist* header_list = nullptr;
     CURLU* url = nullptr;             // scheme, host and port, set as parts
     curl_slist* connect_to = nullptr; // where the connection really goes, when not to the URL
-    curl_slist* resolved = nullptr;   // the host's addresses
+    curl_slist* resolved = nullptr;   // the host's addresses, for libcurl's resolve list
     bool host_stood_in = false;       // libcurl refused the host: a stand-in name took its place
     bool request_sent = false;        // libcurl was let send the request once
     std::size_t received = 0;         // response body bytes, dropped ones included
