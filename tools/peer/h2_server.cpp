@@ -1,6 +1,7 @@
 #include "peer/h2_server.h"
 
 #include "peer/closed_port.h"
+#include "peer/loopback.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -100,14 +101,6 @@ error::Result<void> make_certificates(const std::string& dir, std::string_view n
     if (!made)
         return error::fail("h2 server: openssl could not make the certificates");
     return {};
-}
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
 }
 
 bool accepts(std::uint16_t port) {

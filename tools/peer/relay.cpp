@@ -1,4 +1,5 @@
 #include "peer/relay.h"
+#include "peer/loopback.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -15,18 +16,6 @@
 #include <vector>
 
 namespace peer {
-namespace {
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-} // namespace
-
 struct Relay::State {
     int listener = -1;
     int wake[2] = {-1, -1}; // written to end every connection
