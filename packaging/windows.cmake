@@ -15,6 +15,7 @@ include(CPack)
 if(TRELK_TESTS)
     add_test(NAME packaging.windows_archive
         COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/tests/windows_archive_test.sh
-            ${CMAKE_BINARY_DIR} $<TARGET_FILE:trelk-controller> ${PROJECT_VERSION})
+            ${CMAKE_BINARY_DIR} $<TARGET_FILE:trelk-controller> ${PROJECT_VERSION}
+            $<TARGET_FILE:trelk-read-resources>)
     set_tests_properties(packaging.windows_archive PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

@@ -1,0 +1,66 @@
+// trelk-gen-windows-resources: writes the application manifest and the resource script of the
+// Windows program from its command line's grammar (name and description) and the release's
+// version, at build time.
+
+#include "cli.h"
+#include "cli/parser.h"
+#include "file/whole_file.h"
+#include "manifest.h"
+#include "resource_script.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+cli::Grammar grammar() {
+    cli::Grammar grammar;
+    grammar.name = "trelk-gen-windows-resources";
+    grammar.about = "Writes the Windows resources of trelk-controller";
+    grammar.help_command = false;
+    grammar.options = {
+        {"version", "version", "VERSION", "The release's version", {}},
+        {"copyright-holder", "copyright-holder", "HOLDER", "Who holds the copyright", {}},
+        {"manifest", "manifest", "FILE", "Application manifest", {}},
+        {"script", "script", "FILE", "Resource script, which names the manifest", {}},
+    };
+    return grammar;
+}
+
+error::Result<const std::string*> required(const cli::Matches& matches, std::string_view id) {
+    if (const std::string* value = matches.value(id))
+        return value;
+    return error::fail("--" + std::string(id) + " is required");
+}
+
+error::Result<void> run(const cli::Matches& matches) {
+    const std::string* version = TRY(required(matches, "version"));
+    const std::string* holder = TRY(required(matches, "copyright-holder"));
+    const std::string* manifest = TRY(required(matches, "manifest"));
+    const std::string* script = TRY(required(matches, "script"));
+    const cli::Grammar program = cli_grammar();
+    auto identity =
+        TRY(windows_resources::make_identity(program.name, program.about, *version, *holder));
+    TRY(file::replace_whole(*manifest, windows_resources::application_manifest(identity)));
+    TRY(file::replace_whole(*script, windows_resources::resource_script(identity, *manifest)));
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv, argv + argc);
+    auto matches = cli::parse(grammar(), args);
+    if (!matches) {
+        std::fputs(matches.error().text.c_str(),
+                   matches.error().kind == cli::Report::Kind::Help ? stdout : stderr);
+        return matches.error().exit_status();
+    }
+    auto done = run(*matches);
+    if (!done) {
+        std::fprintf(stderr, "trelk-gen-windows-resources: %s\n", done.error().message.c_str());
+        return 1;
+    }
+    return 0;
+}
