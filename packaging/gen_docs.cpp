@@ -1,16 +1,14 @@
 // trelk-gen-docs: writes the manual page, the shell completion scripts and the package
 // description of trelk-controller from the program's own command table, at build time.
 
-#include "cli/parser.h"
 #include "completion_scripts.h"
 #include "describe_program.h"
 #include "file/whole_file.h"
+#include "generator_main.h"
 #include "man_page.h"
 #include "package_description.h"
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -30,7 +28,9 @@ constexpr Output outputs[] = {
     {"description", "Package description", docs::package_description},
 };
 
-cli::Grammar grammar() {
+} // namespace
+
+cli::Grammar generator_grammar() {
     cli::Grammar grammar;
     grammar.name = "trelk-gen-docs";
     grammar.about = "Writes the documentation files of trelk-controller from its command table";
@@ -42,7 +42,7 @@ cli::Grammar grammar() {
     return grammar;
 }
 
-error::Result<void> run(const cli::Matches& matches) {
+error::Result<void> run_generator(const cli::Matches& matches) {
     const std::string* version = matches.value("version");
     if (!version)
         return error::fail("--version is required");
@@ -51,22 +51,4 @@ error::Result<void> run(const cli::Matches& matches) {
         if (const std::string* path = matches.value(output.id))
             TRY(file::replace_whole(*path, output.write(doc)));
     return {};
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv, argv + argc);
-    auto matches = cli::parse(grammar(), args);
-    if (!matches) {
-        std::fputs(matches.error().text.c_str(),
-                   matches.error().kind == cli::Report::Kind::Help ? stdout : stderr);
-        return matches.error().exit_status();
-    }
-    auto done = run(*matches);
-    if (!done) {
-        std::fprintf(stderr, "trelk-gen-docs: %s\n", done.error().message.c_str());
-        return 1;
-    }
-    return 0;
 }

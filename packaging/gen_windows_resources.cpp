@@ -3,18 +3,24 @@
 // version, at build time.
 
 #include "cli.h"
-#include "cli/parser.h"
 #include "file/whole_file.h"
+#include "generator_main.h"
 #include "manifest.h"
 #include "resource_script.h"
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
-cli::Grammar grammar() {
+error::Result<const std::string*> required(const cli::Matches& matches, std::string_view id) {
+    if (const std::string* value = matches.value(id))
+        return value;
+    return error::fail("--" + std::string(id) + " is required");
+}
+
+} // namespace
+
+cli::Grammar generator_grammar() {
     cli::Grammar grammar;
     grammar.name = "trelk-gen-windows-resources";
     grammar.about = "Writes the Windows resources of trelk-controller";
@@ -28,13 +34,7 @@ cli::Grammar grammar() {
     return grammar;
 }
 
-error::Result<const std::string*> required(const cli::Matches& matches, std::string_view id) {
-    if (const std::string* value = matches.value(id))
-        return value;
-    return error::fail("--" + std::string(id) + " is required");
-}
-
-error::Result<void> run(const cli::Matches& matches) {
+error::Result<void> run_generator(const cli::Matches& matches) {
     const std::string* version = TRY(required(matches, "version"));
     const std::string* holder = TRY(required(matches, "copyright-holder"));
     const std::string* manifest = TRY(required(matches, "manifest"));
@@ -45,22 +45,4 @@ error::Result<void> run(const cli::Matches& matches) {
     TRY(file::replace_whole(*manifest, windows_resources::application_manifest(identity)));
     TRY(file::replace_whole(*script, windows_resources::resource_script(identity, *manifest)));
     return {};
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv, argv + argc);
-    auto matches = cli::parse(grammar(), args);
-    if (!matches) {
-        std::fputs(matches.error().text.c_str(),
-                   matches.error().kind == cli::Report::Kind::Help ? stdout : stderr);
-        return matches.error().exit_status();
-    }
-    auto done = run(*matches);
-    if (!done) {
-        std::fprintf(stderr, "trelk-gen-windows-resources: %s\n", done.error().message.c_str());
-        return 1;
-    }
-    return 0;
 }
