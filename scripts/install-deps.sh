@@ -15,7 +15,7 @@ demo=(
 windows=(g++-mingw-w64-x86-64-posix wine wine64)
 # The tests' peers and references, the brief fuzz run, and the packaging checks.
 check=(
-    openssl nghttp2-server tmux unzip
+    openssl ca-certificates nghttp2-server tmux unzip
     clang-16 libclang-rt-16-dev
     dpkg-dev file binutils man-db groff-base bash-completion zsh fish
     "${windows[@]}"

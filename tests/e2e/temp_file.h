@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,6 +33,27 @@ public:
         text << file.rdbuf();
         return text.str();
     }
+
+private:
+    char path_[32] = "/tmp/trelk-e2e-XXXXXX";
+};
+
+// A folder of its own for one test, removed with all it holds afterwards.
+class TempDir {
+public:
+    TempDir() {
+        if (!::mkdtemp(path_))
+            path_[0] = '\0';
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        std::error_code ignored;
+        if (path_[0])
+            std::filesystem::remove_all(path_, ignored);
+    }
+
+    std::string path() const { return path_; }
 
 private:
     char path_[32] = "/tmp/trelk-e2e-XXXXXX";

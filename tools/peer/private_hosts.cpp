@@ -13,7 +13,7 @@ namespace peer {
 namespace {
 
 std::string system_text(std::string_view what) {
-    return "private resolver file: " + std::string(what) + ": " + std::strerror(errno);
+    return "private mount: " + std::string(what) + ": " + std::strerror(errno);
 }
 
 error::Result<std::string> write_temporary(std::string_view text) {
@@ -30,32 +30,40 @@ error::Result<std::string> write_temporary(std::string_view text) {
     return path;
 }
 
-// Gives the calling thread its own view of `covered`.
-error::Result<void> cover(const std::string& path, const char* covered) {
+// Gives the calling thread its own view of each covered path.
+error::Result<void> cover(std::span<const Cover> covers) {
     if (::unshare(CLONE_NEWNS) != 0)
         return error::fail(system_text("unshare"));
     // Mounts made from here on must not spread back to the namespace this one came from.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return error::fail(system_text("making mounts private"));
-    if (::mount(path.c_str(), covered, nullptr, MS_BIND, nullptr) != 0)
-        return error::fail(system_text("bind mount"));
+    for (const Cover& c : covers)
+        if (::mount(c.replacement.c_str(), c.path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return error::fail(system_text("bind mount of " + c.path));
     return {};
 }
 
 error::Result<void> with_file(const char* covered_path, std::string_view text,
                               const std::function<void()>& body) {
     auto path = TRY(write_temporary(text));
-    error::Result<void> covered;
-    std::thread([&] {
-        covered = cover(path, covered_path);
-        if (covered)
-            body();
-    }).join();
+    const Cover covers[] = {{covered_path, path}};
+    error::Result<void> covered = with_covered_paths(covers, body);
     ::unlink(path.c_str());
     return covered;
 }
 
 } // namespace
+
+error::Result<void> with_covered_paths(std::span<const Cover> covers,
+                                       const std::function<void()>& body) {
+    error::Result<void> covered;
+    std::thread([&] {
+        covered = cover(covers);
+        if (covered)
+            body();
+    }).join();
+    return covered;
+}
 
 error::Result<void> with_hosts_file(std::string_view hosts, const std::function<void()>& body) {
     return with_file("/etc/hosts", hosts, body);

@@ -166,21 +166,23 @@ void name_the_host(const SSL* ssl, int where, int) {
         SSL_set_tlsext_host_name(session, host);
 }
 
-// OpenSSL's default trust store is a bundle file and a hashed directory of the same
-// certificates, both kept by update-ca-certificates. Parsing the whole bundle before every
-// handshake costs far more than the handshake, so the directory stands in for the default file:
-// it is looked up by issuer as the check needs it. SSL_CERT_FILE and SSL_CERT_DIR, which OpenSSL
-// reads for its defaults, are read here in its place with the same meaning. The store libcurl
-// would build stays empty, since no CA file or path is set.
+// OpenSSL's default trust store is a bundle file and a hashed folder of the same certificates,
+// both kept by update-ca-certificates. Parsing the whole bundle before every handshake costs
+// far more than the handshake, so where neither SSL_CERT_FILE nor SSL_CERT_DIR names another
+// store (OpenSSL reads them for its defaults; they are read here in its place), the folder
+// alone is read, each certificate looked up by its issuer's name as the check needs it. Where
+// one of them is set, the defaults are taken as OpenSSL takes them: two folders with an
+// authority of the same name would otherwise not be read as OpenSSL reads a file and a folder.
+// The store libcurl would build stays empty, since no CA file or path is set.
 void load_trust_store(SSL_CTX* tls) {
-    const char* dir = std::getenv(X509_get_default_cert_dir_env());
-    if (const char* file = std::getenv(X509_get_default_cert_file_env()))
-        SSL_CTX_load_verify_file(tls, file);
-    else if (dir)
-        SSL_CTX_load_verify_dir(tls, X509_get_default_cert_dir());
-    SSL_CTX_load_verify_dir(tls, dir ? dir : X509_get_default_cert_dir());
-    // A file or directory that is not there leaves its errors queued for the next check to
-    // mistake for its own.
+    if (std::getenv(X509_get_default_cert_file_env()) ||
+        std::getenv(X509_get_default_cert_dir_env())) {
+        SSL_CTX_set_default_verify_paths(tls);
+        return;
+    }
+    SSL_CTX_load_verify_dir(tls, X509_get_default_cert_dir());
+    // A folder that is not there leaves its errors queued for the next check to mistake for its
+    // own.
     ERR_clear_error();
 }
 
