@@ -18,10 +18,13 @@ enum class KeyName : std::uint8_t {
     Up,
     Down,
     Escape,
+    Insert,
+    PageUp,
+    PageDown,
 };
 
-// One key press as the console reports it: a character (a Unicode code point) or a named
-// key, with the modifiers held. A character typed with AltGr carries neither Ctrl nor Alt,
+// One key press as the console or the terminal reports it: a character (a Unicode code point) or a
+// named key, with the modifiers held. A character typed with AltGr carries neither Ctrl nor Alt,
 // since it is text, not a command.
 struct Key {
     std::variant<char32_t, KeyName> what;
