@@ -35,28 +35,28 @@ using Completer = std::function<Completion(std::string_view line, std::size_t cu
 
 // How an editor reads its lines; fixed when it is created.
 enum class Mode {
-    Editing,       // standard input is a terminal that the editor can drive
+    Editing,       // standard input is a terminal (a console) that the editor can drive
     PromptedLines, // a terminal of a type it cannot drive: the prompt, then a plain line
     PlainLines,    // standard input is no terminal: plain lines, no prompt
 };
 
-// A terminal line editor on GNU Readline with Emacs bindings, reverse search, circular Tab
-// completion and an in-memory history of 100 lines that is never loaded or saved.
+// The program's own line editor, the same on every platform: the key machine's Emacs-style
+// bindings, a reverse search, circular Tab completion and an in-memory history of 100 lines
+// that is never loaded or saved. It reads no configuration file.
 //
-// The user's inputrc (INPUTRC, or ~/.inputrc) may choose other key bindings, vi mode or
-// another bell style; Tab, the history's capacity and the way candidates are offered stay
-// as above whatever it says, also when a key re-reads it. Readline rings its bell on
-// standard error, so while it handles a key standard error is the terminal it draws on.
+// Standard input decides the mode. A terminal (a console) that the editor can drive is edited
+// on, drawn on that terminal itself even when standard output is redirected, so that nothing
+// typed or cancelled lands in the output; a terminal of a type it cannot drive, or whose modes
+// it cannot set, gets the prompt on standard output and is read a plain line at a time; any
+// other input is read as plain lines without a prompt.
 //
-// Readline's state is process-wide, so only one Editor may exist at a time; create() fails
-// while another one is alive. An Editor belongs to the thread that reads with it, and the
-// program's other threads should block SIGINT, SIGTERM, SIGHUP and SIGWINCH, so that these
-// signals reach the reading thread. SIGINT is caught only while a line is read, so that an
-// interrupt at any other time keeps its usual effect. The terminal is back in its normal
-// mode whenever read_line() returns, and when the process is ended by a signal while a line
-// is being edited. In Editing mode a program that left LC_CTYPE at "C" gets the
-// environment's character set (or C.UTF-8) while the Editor exists, so that typed UTF-8 is
-// text to Readline rather than meta keys.
+// The signals and modes of the terminal are process-wide, so only one Editor may exist at a
+// time; create() may fail while another one is alive. An Editor belongs to the thread that reads
+// with it. While a line is read the terminal is in the editor's modes and Ctrl-C is a key;
+// the terminal is back in its normal mode whenever read_line() returns, also when the process
+// is ended by a signal while a line is edited, and an interrupt at any other time keeps its
+// usual effect. Ctrl-Z while a line is edited stops the process as on any terminal, and the
+// line is drawn again once it continues.
 class Editor {
 public:
     // `waiting` runs whenever it is due while a line is awaited, in every mode.

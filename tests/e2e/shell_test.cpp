@@ -116,13 +116,12 @@ TEST(PipedShell, DaemonDownThenUp) {
 
 // The program on a terminal, showing its first prompt; `stderr_path` takes its standard
 // error off the terminal.
-Terminal start_shell(const Daemon& daemon, const char* inputrc = "/dev/null",
-                     const char* stderr_path = nullptr) {
+Terminal start_shell(const Daemon& daemon, const char* stderr_path = nullptr) {
     pty_harness::Spawn spawn;
     spawn.argv = {TRELK_CONTROLLER_PATH, "--url", daemon.url()};
     if (stderr_path)
         spawn.argv = with_stderr_to(stderr_path, spawn.argv);
-    spawn.env = pty_harness::environment({"TERM=xterm", std::string("INPUTRC=") + inputrc});
+    spawn.env = pty_harness::environment({"TERM=xterm"});
     auto terminal = Terminal::spawn(spawn);
     if (!terminal) {
         ADD_FAILURE() << terminal.error().message;
@@ -211,38 +210,11 @@ TEST(TerminalShell, UpArrowRecallsWithoutRepeats) {
     EXPECT_EQ(daemon.peer->requests().size(), 4u);
 }
 
-// The user's inputrc keeps its say over other keys, but not over the history's capacity
-// or over Tab.
-TEST(TerminalShell, InputrcCannotShrinkTheHistoryOrTakeTab) {
-    TempFile inputrc("set history-size 3\n"
-                     "TAB: complete\n"
-                     "\"\\t\\t\": possible-completions\n"
-                     "\"\\C-t\": \"peer-id\"\n");
-    Daemon daemon = Daemon::samples();
-    Terminal terminal = start_shell(daemon, inputrc.path());
-    for (std::string_view line : {"active-connections\r", "one\r", "two\r", "three\r"}) {
-        ASSERT_TRUE(terminal.type(line));
-        ASSERT_TRUE(terminal.expect("trelk> ")) << printable(terminal.output());
-    }
-    ASSERT_TRUE(terminal.type("\x1b[A\x1b[A\x1b[A\x1b[A\r"));
-    ASSERT_TRUE(terminal.expect("Connected to 3 peers\r\ntrelk> ")) << printable(terminal.output());
-    ASSERT_TRUE(terminal.type("mon\t\t\r"));
-    ASSERT_TRUE(terminal.expect("Current Monero balance is 2718.281828459045 XMR\r\ntrelk> "))
-        << printable(terminal.output());
-    ASSERT_TRUE(terminal.type("\x14\r")); // Ctrl-T
-    ASSERT_TRUE(terminal.expect("12D3KooWCbZqGhEzk4sYTNcnHqzYAmEF6hFTbnuPYFqbu8aeTbMU\r\n"))
-        << printable(terminal.output());
-    ASSERT_TRUE(terminal.type("quit\r"));
-    ASSERT_TRUE(terminal.expect("Goodbye!"));
-    expect_ends_normally(terminal);
-}
-
-// Standard error carries failure texts only; Readline's bell, which it rings on standard
-// error, belongs on the terminal.
+// Standard error carries failure texts only; the bell belongs on the terminal.
 TEST(TerminalShell, TheBellRingsOnTheTerminal) {
     Daemon daemon = Daemon::samples();
     TempFile err;
-    Terminal terminal = start_shell(daemon, "/dev/null", err.path());
+    Terminal terminal = start_shell(daemon, err.path());
     ASSERT_TRUE(terminal.type("zzz\t"));
     ASSERT_TRUE(terminal.expect("zzz\x07")) << printable(terminal.output());
     ASSERT_TRUE(terminal.type("\x15quit\r"));

@@ -82,7 +82,7 @@ TEST(TerminalModes, RestoredAfterEveryEnding) {
         pty_harness::Spawn spawn;
         spawn.argv = with_stderr_to(
             err.path(), {TRELK_CONTROLLER_PATH, "--url", with_credentials(daemon.peer->port())});
-        spawn.env = pty_harness::environment({"TERM=xterm", "INPUTRC=/dev/null"});
+        spawn.env = pty_harness::environment({"TERM=xterm"});
         if (ending.ignore_hang_up)
             spawn.ignored_signals = {SIGHUP};
         auto started = Terminal::spawn(spawn);

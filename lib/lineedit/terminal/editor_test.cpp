@@ -45,17 +45,11 @@ private:
 };
 
 struct Demo {
-    std::vector<std::string> env = pty_harness::environment({"TERM=xterm", "INPUTRC=/dev/null"});
+    std::vector<std::string> env = pty_harness::environment({"TERM=xterm"});
     std::vector<std::string> args;
     std::vector<int> ignored_signals;
     std::string stderr_path; // standard error there instead of on the terminal
 };
-
-Demo with_inputrc(const TempFile& inputrc) {
-    Demo demo;
-    demo.env = pty_harness::environment({"TERM=xterm", "INPUTRC=" + inputrc.path()});
-    return demo;
-}
 
 // The demo on a fresh terminal, showing its first prompt.
 Terminal start(Demo demo = {}) {
@@ -152,63 +146,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CompletionCase{"get-swaps x\t", "get-swaps x"},
                     CompletionCase{"\x16\tmo\t", "\tmo"})); // Ctrl-V Tab: a literal tab
 
-TEST(Editor, InputrcCannotTurnCyclingOff) {
-    TempFile inputrc("set show-all-if-ambiguous on\n"
-                     "set show-all-if-unmodified on\n"
-                     "set menu-complete-display-prefix on\n"
-                     "set enable-bracketed-paste on\n"
-                     "set echo-control-characters on\n"
-                     "TAB: complete\n");
-    Demo demo;
-    demo.env = pty_harness::environment({"TERM=xterm", "INPUTRC=" + inputrc.path()});
-    Terminal terminal = start(demo);
-    enter(terminal, "mon\t\t", "monero-balance");
-    type_and_wait(terminal, "half", "half");
-    ASSERT_TRUE(terminal.type(ctrl_c));
-    ASSERT_TRUE(terminal.expect("interrupted")) << printable(terminal.output());
-    EXPECT_EQ(terminal.output().find("\x1b[?2004h"), std::string::npos)
-        << printable(terminal.output());
-}
-
-struct InputrcCase {
-    std::string inputrc;
-    std::string keys;
-    std::string line;
-};
-
-void PrintTo(const InputrcCase& c, std::ostream* os) {
-    *os << printable(c.inputrc) << " with " << printable(c.keys);
-}
-
-class InputrcKeepsCompletion : public testing::TestWithParam<InputrcCase> {};
-
-TEST_P(InputrcKeepsCompletion, WithTab) {
-    TempFile inputrc(GetParam().inputrc);
-    Terminal terminal = start(with_inputrc(inputrc));
-    enter(terminal, GetParam().keys, GetParam().line);
-    end_input(terminal);
-}
-
-constexpr std::string_view ctrl_x_ctrl_r = "\x18\x12"; // re-reads the inputrc
-
-INSTANTIATE_TEST_SUITE_P(
-    Configurations, InputrcKeepsCompletion,
-    testing::Values(InputrcCase{"\"\\t\\t\": possible-completions\n", "mon\t\t", "monero-balance"},
-                    InputrcCase{"\"\\t\\t\": possible-completions\n", "mon\tx", "monero-addressx"},
-                    InputrcCase{"set editing-mode vi\nTAB: complete\n", "mon\t\t",
-                                "monero-balance"},
-                    InputrcCase{"set editing-mode vi\n", "monero\x1b[D\x1b[D\x1b[D\x1b[D\t",
-                                "monero-addressnero"},
-                    InputrcCase{"set skip-completed-text on\n", "monero\x02\x02\x02\x02\t",
-                                "monero-addressnero"},
-                    InputrcCase{"TAB: complete\nset show-all-if-ambiguous on\n",
-                                "mon" + std::string(ctrl_x_ctrl_r) + "\t\t", "monero-balance"},
-                    InputrcCase{"\"\\t\\t\": possible-completions\n",
-                                "mon" + std::string(ctrl_x_ctrl_r) + "\t\t", "monero-balance"},
-                    // The user's own bindings stay.
-                    InputrcCase{"\"\\C-t\": \"peer-id\"\n", "\x14", "peer-id"},
-                    InputrcCase{"set editing-mode vi\n", "abc\x1bIX", "Xabc"}));
-
 std::size_t count(std::string_view text, std::string_view part) {
     std::size_t found = 0;
     for (std::size_t at = text.find(part); at != std::string_view::npos;
@@ -217,44 +154,17 @@ std::size_t count(std::string_view text, std::string_view part) {
     return found;
 }
 
+// Standard error carries failure texts only.
 TEST(Editor, TheBellRingsOnTheTerminal) {
-    constexpr std::string_view audible = "\x07", visible = "\x1b[?5h"; // xterm's flash
-    struct Case {
-        std::string inputrc;
-        std::size_t audible; // bells on the terminal of each kind
-        std::size_t visible;
-    };
-    const Case cases[] = {
-        {"", 2, 0},
-        {"set bell-style visible\n", 0, 2},
-        {"set bell-style none\n", 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.inputrc);
-        TempFile inputrc(c.inputrc);
-        TempFile err;
-        Demo demo = with_inputrc(inputrc);
-        demo.stderr_path = err.path();
-        Terminal terminal = start(demo);
-        // Nothing to complete, and no older line to go back to.
-        enter(terminal, "zzz\t", "zzz");
-        enter(terminal, std::string(up) + std::string(up), "zzz");
-        end_input(terminal);
-        EXPECT_EQ(count(terminal.output(), audible), c.audible) << printable(terminal.output());
-        EXPECT_EQ(count(terminal.output(), visible), c.visible) << printable(terminal.output());
-        EXPECT_EQ(err.content(), "");
-    }
-}
-
-TEST(Editor, InputrcMistakesAreShownOnTheTerminal) {
-    TempFile inputrc("set no-such-variable on\n");
     TempFile err;
-    Demo demo = with_inputrc(inputrc);
+    Demo demo;
     demo.stderr_path = err.path();
     Terminal terminal = start(demo);
-    EXPECT_NE(terminal.output().find("no-such-variable"), std::string::npos)
-        << printable(terminal.output());
+    // Nothing to complete, and no older line to go back to.
+    enter(terminal, "zzz\t", "zzz");
+    enter(terminal, std::string(up) + std::string(up), "zzz");
     end_input(terminal);
+    EXPECT_EQ(count(terminal.output(), "\x07"), 2u) << printable(terminal.output());
     EXPECT_EQ(err.content(), "");
 }
 
@@ -349,18 +259,6 @@ TEST(Editor, HistoryKeepsTheLatestHundredLines) {
         enter(terminal, "l" + std::to_string(i), "l" + std::to_string(i));
     enter(terminal, up_times(100), "l1");
     enter(terminal, up_times(102), "l2"); // "l1" recorded again; "l2" is now the oldest
-}
-
-TEST(Editor, InputrcCannotShrinkTheHistory) {
-    TempFile inputrc("set history-size 3\n");
-    Terminal terminal = start(with_inputrc(inputrc));
-    for (int i = 0; i < 5; ++i)
-        enter(terminal, "l" + std::to_string(i), "l" + std::to_string(i));
-    enter(terminal, up_times(5), "l0");
-    // Re-read while a recalled entry is edited: l0 l1 l2 l3 l4 l0 all stay.
-    enter(terminal, up_times(2) + "X" + std::string(ctrl_x_ctrl_r) + up_times(4), "l0");
-    enter(terminal, up_times(2), "l4");
-    end_input(terminal);
 }
 
 TEST(Editor, RestoresTheTerminalModes) {
@@ -482,19 +380,17 @@ TEST_P(TerminalTypes, DecideTheMode) {
     end_input(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Env, TerminalTypes,
-    testing::Values(TerminalTypeCase{{"TERM=xterm", "INPUTRC=/dev/null"}, "editing"},
-                    TerminalTypeCase{{"TERM=vt100", "INPUTRC=/dev/null"}, "editing"},
-                    TerminalTypeCase{{"TERM=dumb", "INPUTRC=/dev/null"}, "prompted-lines"},
-                    TerminalTypeCase{{"TERM=no-such-terminal", "INPUTRC=/dev/null"},
-                                     "prompted-lines"},
-                    TerminalTypeCase{{"INPUTRC=/dev/null"}, "prompted-lines"}));
+INSTANTIATE_TEST_SUITE_P(Env, TerminalTypes,
+                         testing::Values(TerminalTypeCase{{"TERM=xterm"}, "editing"},
+                                         TerminalTypeCase{{"TERM=vt100"}, "editing"},
+                                         TerminalTypeCase{{"TERM=dumb"}, "prompted-lines"},
+                                         TerminalTypeCase{{"TERM=no-such-terminal"},
+                                                          "prompted-lines"},
+                                         TerminalTypeCase{{}, "prompted-lines"}));
 
 TEST(Editor, ReadsPlainLinesFromAPipe) {
     auto finished = pty_harness::run_piped(
-        {LINEEDIT_DEMO}, pty_harness::environment({"TERM=xterm", "INPUTRC=/dev/null"}),
-        "peer-id\r\n\tmon\t\n\nlast");
+        {LINEEDIT_DEMO}, pty_harness::environment({"TERM=xterm"}), "peer-id\r\n\tmon\t\n\nlast");
     ASSERT_TRUE(finished.has_value()) << finished.error().message;
     EXPECT_EQ(finished->out,
               "mode:plain-lines\nline:peer-id\nline:\tmon\t\nline:\nline:last\neof\n");

@@ -1,4 +1,4 @@
-#include "lineedit/readline/line_reader.h"
+#include "lineedit/terminal/line_reader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "lineedit/readline/line_reader.h"
+#include "lineedit/terminal/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 #include <fcntl.h>
 #include <optional>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using lineedit::EndOfInput;
-using lineedit::ReadFailure;
 using lineedit::Interrupted;
 using lineedit::Line;
 using lineedit::LineReader;
+using lineedit::ReadFailure;
 using lineedit::ReadOutcome;
 
 // A file holding `text`, open for reading from its start.
@@ -148,10 +148,11 @@ TEST(LineReader, WaitingWorkRunsWhileInputIsAwaited) {
     std::optional<Clock::time_point> due = start + std::chrono::milliseconds(30);
     std::vector<Clock::time_point> ran;
     lineedit::Waiting waiting{.due = [&] { return due; },
-                              .run = [&] {
-                                  ran.push_back(Clock::now());
-                                  due.reset();
-                              }};
+                              .run =
+                                  [&] {
+                                      ran.push_back(Clock::now());
+                                      due.reset();
+                                  }};
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         [[maybe_unused]] auto written = ::write(input[1], "lf\n", 3);
