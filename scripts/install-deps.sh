@@ -8,7 +8,7 @@ set -euo pipefail
 # running it.
 demo=(
     g++ cmake ninja-build make pkg-config
-    libcurl4-openssl-dev libicu-dev libreadline-dev libncurses-dev libssl-dev
+    libcurl4-openssl-dev libicu-dev libssl-dev
     unicode-data bzip2 libgtest-dev libgmock-dev libboost-json1.81-dev
 )
 # The Windows program, cross-built and run under Wine.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the build with cpack into a scratch directory and checks the .deb: its name, its
-# control data (a dependency for every shared library the program and its Readline module link,
-# the program's own summary), and its contents: the installed files, owned by root, the
+# control data (a dependency for every shared library the program links, the program's own
+# summary), and its contents: the installed files, owned by root, the
 # documents identical to those the build wrote.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -24,12 +24,10 @@ expect_same "the summary" "$("$program" --help | head -n1)" "$(field Description
 [[ -n $(field Maintainer) ]] || fail "the package names no maintainer"
 
 dpkg-deb -x "$deb" "$scratch/root"
-module=$scratch/root/usr/lib/trelk-controller/trelk-controller-readline.so
-[[ -f $module ]] || fail "the package holds no Readline module"
 
 depends=$(field Depends)
 names=" $(sed 's/ ([^)]*)//g; s/[,|]/ /g' <<<"$depends") "
-for library in $(readelf -d "$program" "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
+for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
     found=
     for package in $(dpkg -S "*/$library" 2>/dev/null | sed 's/[:,].*//' | sort -u); do
         [[ $names == *" $package "* ]] && found=$package

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch root: exactly the program, its Readline module, its manual
-# page, the three completion scripts and the copyright file land in their places; the installed
-# program finds the module and edits lines on a terminal; the page renders without warnings and
-# lists every command with the about text the program's own help shows; and bash-completion's
-# loader finds the bash script where it is installed.
+# Installs the build into a scratch root: exactly the program, its manual page, the three
+# completion scripts and the copyright file land in their places; the installed program edits
+# lines on a terminal; the page renders without warnings and lists every command with the about
+# text the program's own help shows; and bash-completion's loader finds the bash script where
+# it is installed.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=$1 program=$2
@@ -13,9 +13,9 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 expect_same "the installed files" "$(<"$(dirname "$0")/installed_files.txt")" "$(installed_files "$root")"
 [[ -x $root/usr/bin/trelk-controller ]] || fail "the program is not executable"
 
-# The installed program finds its Readline module: on a terminal, Tab completes "hel" to "help".
+# The installed program edits lines on a terminal: Tab completes "hel" to "help".
 if command -v script >/dev/null; then
-    shown=$(printf 'hel\t\rquit\r' | TERM=xterm INPUTRC=/dev/null timeout 20 \
+    shown=$(printf 'hel\t\rquit\r' | TERM=xterm timeout 20 \
         script -qec "$(printf %q "$root/usr/bin/trelk-controller")" /dev/null) ||
         fail "the installed shell failed on a terminal: $shown"
     [[ $shown == *"trelk> help"$'\r'* ]] ||
