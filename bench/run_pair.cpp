@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "run_samples.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -32,15 +34,14 @@ extern char** environ;
 
 namespace {
 
+using bench::count_from;
+using bench::print_summary;
+using bench::Sample;
+
 struct Command {
     std::string text;
     std::vector<std::string> argv;
     std::optional<std::string> input;
-};
-
-struct Sample {
-    double ms = 0;
-    long peak_kib = 0;
 };
 
 std::optional<Command> parse_command(std::string_view text) {
@@ -138,21 +139,6 @@ std::optional<Sample> run_once(const Command& command) {
     return Sample{wall.count(), usage.ru_maxrss};
 }
 
-template <class T>
-T median(std::vector<T> values) {
-    std::ranges::sort(values);
-    std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
-
-std::optional<int> count_from(std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
-
 int usage() {
     std::fputs("usage: run_pair [--runs N] [--warmup N] COMMAND [COMMAND]\n", stderr);
     return 2;
@@ -193,15 +179,7 @@ int main(int argc, char** argv) {
                 samples[c].push_back(*sample);
         }
     }
-    for (const auto& of_command : samples) {
-        std::vector<double> ms;
-        std::vector<long> kib;
-        for (const Sample& s : of_command) {
-            ms.push_back(s.ms);
-            kib.push_back(s.peak_kib);
-        }
-        std::printf("%.3f\t%ld\t%.3f\t%d\n", median(ms), median(kib), *std::ranges::min_element(ms),
-                    runs);
-    }
+    for (const auto& of_command : samples)
+        print_summary(of_command, runs);
     return 0;
 }

@@ -2,7 +2,9 @@
 # The controller side by side with what an operator would otherwise run (curl, and jq for big
 # answers), against a fast loopback stand-in of the daemon. Builds in release mode, prints every
 # figure against its target, and writes the tables and the scaling plot to build/bench-results/.
-# Exits non-zero when a target is missed. BENCH_SCALE=N multiplies every run count.
+# Exits non-zero when a target is missed. BENCH_SCALE=N multiplies every run count;
+# BENCH_BASELINE=PROGRAM names another build of the program (one from before a change) whose
+# shell's start on a terminal the built one's is held against.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +23,7 @@ controller=$bin/src/trelk-controller
 mkdir -p "$out"
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target trelk-controller fast_daemon run_pair floor_client >/dev/null
+cmake --build --preset bench --target trelk-controller fast_daemon run_pair floor_client first_prompt >/dev/null
 
 sizes=(1024 4096 16384 65536 262144 1048576 2097152 4194304 6291456 8388608 10485760)
 coproc DAEMON { exec "$bin/bench/fast_daemon" "${sizes[@]}"; }
@@ -141,11 +143,12 @@ results=$out/results.md
 } >"$results"
 
 # pair JOB OTHER_NAME RATIO_TARGET MEMORY_TARGET RUNS WARMUP COMMAND OTHER
-# MEMORY_TARGET: "other" (no more than the other command's) or a KiB limit or "-".
+# MEMORY_TARGET: "other" (no more than the other command's) or a KiB limit or "-". The runner
+# is run_pair, or the one that $runner names.
 pair() {
     local job=$1 other=$2 target=$3 memory=$4 n=$5 warmup=$6
     local lines a b
-    lines=$("$bin/bench/run_pair" --runs "$(runs "$n")" --warmup "$warmup" "$7" "$8")
+    lines=$("$bin/bench/${runner:-run_pair}" --runs "$(runs "$n")" --warmup "$warmup" "$7" "$8")
     a=$(sed -n 1p <<<"$lines") b=$(sed -n 2p <<<"$lines")
     awk -F'\t' -v job="$job" -v other="$other" -v target="$target" -v memory="$memory" \
         -v a="$a" -v b="$b" -v runs="$(runs "$n")" '
@@ -189,6 +192,18 @@ pair "get-swaps, $swap_count swaps" "curl piped to jq" 0.1 17408 15 2 "$swaps_co
 pair "get-swaps, $swap_count swaps" "curl -o /dev/null" 1.3 17408 40 3 \
     "$swaps_controller" "$swaps_curl"
 pair "--help" "curl --version" 1.0 - 300 20 "$controller --help" "curl --version"
+
+# The shell's start on a terminal: the time until its first prompt has come on a fresh
+# pseudo-terminal, and then Ctrl-D.
+prompt_job="shell's first prompt on a pseudo-terminal"
+if [[ -n ${BENCH_BASELINE:-} ]]; then
+    runner=first_prompt pair "$prompt_job" "$BENCH_BASELINE" 1.0 other 100 10 \
+        "$controller" "$BENCH_BASELINE"
+else
+    "$bin/bench/first_prompt" --runs "$(runs 100)" --warmup 10 "$controller" | awk -F'\t' \
+        -v job="$prompt_job" '{ printf "| %s (%d runs) | %.2f ms | (set BENCH_BASELINE) | | | %.1f MiB | |\n", job, $4, $1, $2 / 1024 }' |
+        tee -a "$results"
+fi
 
 # --- Scaling ------------------------------------------------------------------------------------
 
