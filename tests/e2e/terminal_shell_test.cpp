@@ -167,6 +167,29 @@ TEST(TerminalShell, APastedBlockRunsEveryLine) {
     EXPECT_EQ(daemon.peer->requests().size(), 3u);
 }
 
+// Keys typed while a command runs wait in the terminal and are read after it.
+TEST(TerminalShell, KeysTypedWhileACommandRunsAreReadAfterIt) {
+    Daemon daemon([](const peer::Request& request, size_t index) {
+        std::string_view method = request.json_member("method").value_or("\"\"");
+        method = method.substr(1, method.size() - 2);
+        peer::Reply reply =
+            peer::result(request.id_json(), standin::sample_result(method).value_or("0"));
+        if (index == 0) { // the first answer takes a while
+            reply.piece = 16;
+            reply.pause = std::chrono::milliseconds(20);
+        }
+        return reply;
+    });
+    Terminal terminal = start(daemon);
+    ASSERT_TRUE(terminal.type("peer-id\r"));
+    ASSERT_TRUE(daemon.peer->wait_for_requests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(terminal.type("active-connections\r"));
+    ASSERT_TRUE(terminal.expect(peer_id + "\r\ntrelk> ")) << printable(terminal.output());
+    ASSERT_TRUE(terminal.expect(peers + "\r\ntrelk> ")) << printable(terminal.output());
+    quit(terminal);
+    EXPECT_EQ(daemon.peer->requests().size(), 2u);
+}
+
 // With standard output in a file the line is still edited on the terminal: Ctrl-C drops the
 // half-typed line, and the file gets the shell's texts and the answers, nothing typed.
 TEST(TerminalShell, WithItsOutputRedirectedTheShellStillEdits) {

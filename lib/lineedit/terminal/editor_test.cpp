@@ -168,6 +168,16 @@ TEST(Editor, TheBellRingsOnTheTerminal) {
     EXPECT_EQ(err.content(), "");
 }
 
+// Ctrl-L blanks the screen and draws the line again at its top, the cursor where it was.
+TEST(Editor, CtrlLClearsTheScreen) {
+    Terminal terminal = start();
+    type_and_wait(terminal, "abc\x02", "abc");
+    ASSERT_TRUE(terminal.type("\x0c"));
+    ASSERT_TRUE(terminal.expect("\x1b[H\x1b[2J" + std::string(prompt) + "abc\r\x1b[8C"))
+        << printable(terminal.output());
+    enter(terminal, "x", "abxc");
+}
+
 TEST(Editor, CtrlCDropsTheLine) {
     Terminal terminal = start();
     type_and_wait(terminal, "half", "half");
