@@ -16,13 +16,10 @@
 
 #include "run_samples.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +29,6 @@ extern char** environ;
 
 namespace {
 
-using bench::count_from;
-using bench::print_summary;
 using bench::Sample;
 
 using Clock = std::chrono::steady_clock;
@@ -126,33 +121,9 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 10, warmup = 2;
-    std::vector<std::string> programs;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if ((arg == "--runs" || arg == "--warmup") && i + 1 < argc) {
-            auto count = count_from(argv[++i]);
-            if (!count)
-                return usage();
-            (arg == "--runs" ? runs : warmup) = *count;
-            continue;
-        }
-        programs.emplace_back(arg);
-    }
-    if (programs.empty() || programs.size() > 2 || runs < 1)
+    auto options = bench::parse_options(argc, argv);
+    if (!options)
         return usage();
-
-    std::vector<std::vector<Sample>> samples(programs.size());
-    for (int round = 0; round < warmup + runs; ++round) {
-        for (std::size_t p = 0; p < programs.size(); ++p) {
-            auto sample = run_once(programs[p]);
-            if (!sample)
-                return 1;
-            if (round >= warmup)
-                samples[p].push_back(*sample);
-        }
-    }
-    for (const auto& of_program : samples)
-        print_summary(of_program, runs);
-    return 0;
+    const std::vector<std::string> programs(options->operands.begin(), options->operands.end());
+    return bench::measure_in_turn(programs, *options, run_once);
 }

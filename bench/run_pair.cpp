@@ -17,9 +17,7 @@
 
 #include "run_samples.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -34,8 +32,6 @@ extern char** environ;
 
 namespace {
 
-using bench::count_from;
-using bench::print_summary;
 using bench::Sample;
 
 struct Command {
@@ -148,38 +144,18 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    int runs = 10, warmup = 2;
+    auto options = bench::parse_options(argc, argv);
+    if (!options)
+        return usage();
     std::vector<Command> commands;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if ((arg == "--runs" || arg == "--warmup") && i + 1 < argc) {
-            auto count = count_from(argv[++i]);
-            if (!count)
-                return usage();
-            (arg == "--runs" ? runs : warmup) = *count;
-            continue;
-        }
-        auto command = parse_command(arg);
+    for (std::string_view operand : options->operands) {
+        auto command = parse_command(operand);
         if (!command) {
-            std::fprintf(stderr, "run_pair: cannot use the command `%s`\n", argv[i]);
+            std::fprintf(stderr, "run_pair: cannot use the command `%s`\n",
+                         std::string(operand).c_str());
             return 2;
         }
         commands.push_back(std::move(*command));
     }
-    if (commands.empty() || commands.size() > 2 || runs < 1)
-        return usage();
-
-    std::vector<std::vector<Sample>> samples(commands.size());
-    for (int round = 0; round < warmup + runs; ++round) {
-        for (std::size_t c = 0; c < commands.size(); ++c) {
-            auto sample = run_once(commands[c]);
-            if (!sample)
-                return 1;
-            if (round >= warmup)
-                samples[c].push_back(*sample);
-        }
-    }
-    for (const auto& of_command : samples)
-        print_summary(of_command, runs);
-    return 0;
+    return bench::measure_in_turn(commands, *options, run_once);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the runners of the side-by-side benchmark share: one run's figures, the counts on their
-// command lines, and the line each writes per command.
+// What the runners of the side-by-side benchmark share: their command line, one run's
+// figures, the runs in turn, and the line each writes per command.
 
 #include <algorithm>
 #include <charconv>
@@ -32,16 +32,57 @@ inline std::optional<int> count_from(std::string_view text) {
     return value;
 }
 
-// Median wall milliseconds, median peak resident KiB, fastest milliseconds, runs.
-inline void print_summary(const std::vector<Sample>& samples, int runs) {
-    std::vector<double> ms;
-    std::vector<long> kib;
-    for (const Sample& s : samples) {
-        ms.push_back(s.ms);
-        kib.push_back(s.peak_kib);
+// [--runs N] [--warmup N] and one or two operands; nothing when they are not that.
+struct Options {
+    int runs = 10;
+    int warmup = 2;
+    std::vector<std::string_view> operands;
+};
+
+inline std::optional<Options> parse_options(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if ((arg == "--runs" || arg == "--warmup") && i + 1 < argc) {
+            auto count = count_from(argv[++i]);
+            if (!count)
+                return std::nullopt;
+            (arg == "--runs" ? options.runs : options.warmup) = *count;
+        } else {
+            options.operands.push_back(arg);
+        }
     }
-    std::printf("%.3f\t%ld\t%.3f\t%d\n", median(ms), median(kib), *std::ranges::min_element(ms),
-                runs);
+    if (options.operands.empty() || options.operands.size() > 2 || options.runs < 1)
+        return std::nullopt;
+    return options;
+}
+
+// Runs each of `what` in turn (A B A B ...), the warm-up rounds unmeasured, and writes for
+// each: median wall milliseconds, median peak resident KiB, fastest milliseconds, runs. 1 when
+// a run failed, which stops everything.
+template <class Operand, class RunOnce>
+int measure_in_turn(const std::vector<Operand>& what, const Options& options, RunOnce run_once) {
+    std::vector<std::vector<Sample>> samples(what.size());
+    for (int round = 0; round < options.warmup + options.runs; ++round) {
+        for (std::size_t i = 0; i < what.size(); ++i) {
+            std::optional<Sample> sample = run_once(what[i]);
+            if (!sample)
+                return 1;
+            if (round >= options.warmup)
+                samples[i].push_back(*sample);
+        }
+    }
+    for (const std::vector<Sample>& of_one : samples) {
+        std::vector<double> ms;
+        std::vector<long> kib;
+        for (const Sample& s : of_one) {
+            ms.push_back(s.ms);
+            kib.push_back(s.peak_kib);
+        }
+        std::printf("%.3f\t%ld\t%.3f\t%d\n", median(ms), median(kib), *std::ranges::min_element(ms),
+                    options.runs);
+    }
+    return 0;
 }
 
 } // namespace bench
