@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "lineedit/terminal/terminal_modes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -41,15 +42,20 @@ TerminalEditor::TerminalEditor(int input, int output, bool output_follows, Compl
     : input_(input), machine_(std::move(completer)), screen_(output, output_follows),
       signals_(signals) {}
 
+// The signals are caught for as long as the modes are the editor's, and a little longer, so
+// that a fatal one always finds the modes to set back.
 ReadOutcome TerminalEditor::read_line(std::string_view prompt, const Waiting& waiting) {
-    auto modes = EditingModes::enter(input_);
-    if (!modes)
-        return ReadFailure{modes.error().message};
-    signals_.drain();
-    signals_.arm_editing(input_, modes->saved());
-    ReadOutcome outcome = edit(prompt, waiting, *modes);
+    std::optional<ReadOutcome> outcome;
+    {
+        auto modes = EditingModes::enter(input_);
+        if (!modes)
+            return ReadFailure{modes.error().message};
+        signals_.drain();
+        signals_.arm_editing(input_, modes->saved());
+        outcome = edit(prompt, waiting, *modes);
+    }
     signals_.disarm();
-    return outcome;
+    return std::move(*outcome);
 }
 
 // Takes the keys a batch at a time and draws once per batch, so that pasted text is not drawn
