@@ -55,8 +55,8 @@ enum class Mode {
 // with it. While a line is read the terminal is in the editor's modes and Ctrl-C is a key;
 // the terminal is back in its normal mode whenever read_line() returns, also when the process
 // is ended by a signal while a line is edited, and an interrupt at any other time keeps its
-// usual effect. Ctrl-Z while a line is edited stops the process as on any terminal, and the
-// line is drawn again once it continues.
+// usual effect. On a terminal with job control, Ctrl-Z while a line is edited stops the process
+// as it stops any program there, and the line is drawn again once it continues.
 class Editor {
 public:
     // `waiting` runs whenever it is due while a line is awaited, in every mode.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Packs the build with cpack into a scratch directory and checks the .deb: its name, its
 # control data (a dependency for every shared library the program links, the program's own
-# summary), and its contents: the installed files, owned by root, the
-# documents identical to those the build wrote.
+# summary), the libraries the program loads, and its contents: the installed files, owned by
+# root, the documents identical to those the build wrote.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=$1 program=$2 version=$3
@@ -34,6 +34,15 @@ for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' 
     done
     [[ -n $found ]] || fail "no dependency for $library in: $depends"
 done
+
+# The program edits lines itself and links its C++ run-time in (a sanitizer build keeps the
+# shared one): nothing it loads is an editor's library or libstdc++.
+loaded=$(ldd "$scratch/root/usr/bin/trelk-controller")
+unwanted='libreadline|libtinfo|libncurses'
+[[ $loaded == *libasan* ]] || unwanted+='|libstdc\+\+'
+if grep -Eq "$unwanted" <<<"$loaded"; then
+    fail "the packaged program loads $(grep -Eo "$unwanted" <<<"$loaded" | sort -u | xargs)"
+fi
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '/^-/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort)
