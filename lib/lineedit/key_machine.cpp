@@ -20,7 +20,7 @@ struct KeyMachineState {
     LineBuffer line;
     CompletionCycle cycle;
     std::optional<ReverseSearch> search;
-    std::string last_search_text; // for Ctrl-R on an empty search text, as Readline has it
+    std::string last_search_text; // for Ctrl-R on an empty search text: the last one again
     KillRing kills;
     bool last_was_kill = false; // a kill right after a kill adds to what was killed
     // What the last key yanked, from `yank_start` to the cursor, for Alt-Y to replace.

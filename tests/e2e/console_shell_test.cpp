@@ -67,7 +67,7 @@ public:
         socket_ = "trelk-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
         // Ctrl-C reaches the window's shell too: it waits on for the status.
         std::string line = "trap : INT; env -i";
-        for (const std::string& entry : program_environment({"TERM=screen", "INPUTRC=/dev/null"}))
+        for (const std::string& entry : program_environment({"TERM=screen"}))
             line += " " + shell_quoted(entry);
         line += " " + command + "; echo $? >" + shell_quoted(status_.path()) + "; exec sleep 600";
         started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-s", "shell", "-x",
@@ -302,11 +302,7 @@ TEST(ConsoleShell, UndoYankPopWordKeysAndQuotedInsert) {
     shell.press({"C-u"});
 
     // Tab quoted is a character of the line, which the shell trims, rather than completion.
-    // On Linux Readline leaves the terminal's flow control on, which takes Ctrl-Q.
-    std::vector<std::string> quotes = {"C-v"};
-    if (platform() == Platform::Windows)
-        quotes.push_back("C-q");
-    for (const std::string& quote : quotes) {
+    for (const std::string& quote : {"C-v", "C-q"}) {
         shell.type("he");
         shell.press({quote, "Tab", "Enter"});
         ASSERT_TRUE(shell.shows({unknown("he"), "trelk>"}, 7));
@@ -525,15 +521,12 @@ TEST(ConsoleShell, ALineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
     std::vector<std::string> typed = last_rows;
     typed.back() += "X";
     ASSERT_TRUE(shell.shows(typed, 48, 9));
-    // The line's start, and back at its end. Readline on Linux moves the cursor up only as
-    // far as the screen's top and leaves the rows as they are.
-    if (platform() == Platform::Windows) {
-        shell.press({"C-a"});
-        ASSERT_TRUE(shell.shows({rows[0]}, 7, 0));
-        EXPECT_EQ(shell.screen().rows.at(9), rows[9]) << shell.screen().shown();
-        shell.press({"C-e"});
-        ASSERT_TRUE(shell.shows(typed, 48, 9));
-    }
+    // The line's start, and back at its end.
+    shell.press({"C-a"});
+    ASSERT_TRUE(shell.shows({rows[0]}, 7, 0));
+    EXPECT_EQ(shell.screen().rows.at(9), rows[9]) << shell.screen().shown();
+    shell.press({"C-e"});
+    ASSERT_TRUE(shell.shows(typed, 48, 9));
     shell.press({"C-c"});
     typed.back() += "^C";
     typed.erase(typed.begin());
@@ -544,8 +537,6 @@ TEST(ConsoleShell, ALineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
 // With standard output redirected the shell still edits on the terminal: the prompt, what is
 // typed and what is cancelled stay there, and only the shell's output goes to the file.
 TEST(ConsoleShell, WithItsOutputRedirectedTheShellEditsOnTheTerminal) {
-    if (platform() != Platform::Windows)
-        GTEST_SKIP() << "the Linux shell's Readline draws on standard output";
     TempFile out;
     Tmux shell(Tmux::shell("http://127.0.0.1:9") + " >" + shell_quoted(out.path()));
     ASSERT_TRUE(shell.started());

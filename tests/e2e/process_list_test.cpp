@@ -88,7 +88,7 @@ TEST(ProcessList, ShowsTheUrlWithoutItsPassword) {
         pty_harness::Spawn spawn;
         spawn.argv = program_command();
         spawn.argv.insert(spawn.argv.end(), c.args.begin(), c.args.end());
-        spawn.env = program_environment({"TERM=xterm", "INPUTRC=/dev/null"});
+        spawn.env = program_environment({"TERM=xterm"});
         auto shell = pty_harness::Terminal::spawn(spawn);
         ASSERT_TRUE(shell) << shell.error().message;
         // Wine's console draws the prompt's blank as a cursor move.
