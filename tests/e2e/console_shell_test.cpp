@@ -302,7 +302,7 @@ TEST(ConsoleShell, UndoYankPopWordKeysAndQuotedInsert) {
     shell.press({"C-u"});
 
     // Tab quoted is a character of the line, which the shell trims, rather than completion.
-    for (const std::string& quote : {"C-v", "C-q"}) {
+    for (std::string quote : {"C-v", "C-q"}) {
         shell.type("he");
         shell.press({quote, "Tab", "Enter"});
         ASSERT_TRUE(shell.shows({unknown("he"), "trelk>"}, 7));

@@ -134,6 +134,15 @@ CaughtSignals SignalPipe::drain() {
     return caught;
 }
 
+void SignalPipe::take_hang_up() const {
+    for (int i = 0; i < armed_count_; ++i) {
+        const Armed& slot = armed_[i];
+        if (slot.number == SIGHUP && slot.previous.sa_handler == SIG_DFL &&
+            !(slot.previous.sa_flags & SA_SIGINFO))
+            ::raise(SIGHUP);
+    }
+}
+
 void SignalPipe::stop_process() const {
     if (stop_ignored_)
         return;

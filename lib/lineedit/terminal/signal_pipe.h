@@ -43,6 +43,11 @@ public:
     // Empties the pipe.
     CaughtSignals drain();
 
+    // For a read that saw the terminal hung up: the hang-up also sends SIGHUP, which may come
+    // a moment after the read. Where SIGHUP has its default action, the process ends by it now,
+    // as it would then; otherwise this returns.
+    void take_hang_up() const;
+
     // Stops the process group as SIGTSTP does by default, unless SIGTSTP was ignored, and
     // returns once it continues. Called from the thread that reads, which then takes the
     // signal itself.

@@ -151,8 +151,10 @@ std::optional<ReadOutcome> TerminalEditor::await_keys(const Waiting& waiting, Sh
             decoder_.feed({bytes, std::size_t(got)}, keys_);
             return std::nullopt;
         }
-        if (got == 0 || errno == EIO)
+        if (got == 0 || errno == EIO) {
+            signals_.take_hang_up();
             return hung_up();
+        }
         if (errno != EINTR && errno != EAGAIN)
             return read_failure(errno);
     }
