@@ -148,7 +148,9 @@ TEST(WindowsLineReader, TellsAReadErrorFromTheEnd) {
 TEST(WindowsLineReader, RunsDueWorkWhileAPipeIsQuiet) {
     Pipe pipe;
     int runs = 0;
-    std::optional<Clock::time_point> deadline = Clock::now() + std::chrono::milliseconds(50);
+    // The work is due 50 ms after this start, however long the rest takes to be made.
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> deadline = start + std::chrono::milliseconds(50);
     Waiting waiting{.due = [&] { return deadline; },
                     .run =
                         [&] {
@@ -157,7 +159,6 @@ TEST(WindowsLineReader, RunsDueWorkWhileAPipeIsQuiet) {
                             pipe.put("after the work\n");
                         }};
     LineReader reader(pipe.read);
-    const auto start = Clock::now();
     EXPECT_EQ(shown(reader.read_line(&waiting)), "after the work");
     EXPECT_EQ(runs, 1);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50));
