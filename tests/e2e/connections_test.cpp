@@ -2,9 +2,12 @@
 // held once idle, even while the shell waits for a line.
 #include "e2e/controller.h"
 #include "e2e/daemon.h"
+#include "e2e/temp_file.h"
 #include "e2e/tls_daemon.h"
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -133,9 +136,18 @@ TEST(IdleConnection, BytesWrittenOnItAreNoAnswer) {
                 plain = std::make_unique<Daemon>(std::move(responder));
             const Daemon& daemon = tls ? secure->daemon : *plain;
 
+            // The second command is typed once the stray bytes are on their way, however long
+            // the program took to start.
+            TempFile go;
+            std::remove(go.path());
             PausingShell shell(tls ? secure->url("localhost") : plain->url(),
-                               "echo active-connections; sleep 0.3; echo active-connections",
+                               "echo active-connections; until [ -e " + std::string(go.path()) +
+                                   " ]; do sleep 0.01; done; echo active-connections",
                                tls ? secure->ca->environment() : std::vector<std::string>{});
+            for (auto waited = 0ms; daemon.peer->requests().empty() && waited < 10s; waited += 10ms)
+                std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(200ms);
+            std::ofstream{go.path()};
             auto& finished = shell.wait();
             ASSERT_TRUE(finished) << finished.error().message;
             EXPECT_EQ(finished->out, greeting + "Connected to 3 peers\nConnected to 4 peers\n^D\n");
