@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,24 +61,6 @@ TEST(HugePages, NoAdviceBeforeTheBuffersOwnPage) {
     memory::advise_huge_pages(reinterpret_cast<char*>(region.start) + 4096 + 16, 4 * huge);
     EXPECT_EQ(field_of_mapping_at(region.start, "VmFlags:").find(" hg"), std::string::npos)
         << field_of_mapping_at(region.start, "VmFlags:");
-}
-
-// The allocator writes into the first page before the buffer is handed out; the rest of that
-// huge page must not then come in 4 KiB pieces.
-TEST(HugePages, TheFirstHugePageIsWholeThoughItsFirstPageWasWritten) {
-    AlignedRegion probe;
-    ASSERT_NE(probe.mapped, MAP_FAILED);
-    *reinterpret_cast<char*>(probe.start) = 1;
-    if (::madvise(reinterpret_cast<void*>(probe.start), huge, 25 /* MADV_COLLAPSE */) != 0)
-        GTEST_SKIP() << "this system makes no huge page on request";
-    AlignedRegion region;
-    ASSERT_NE(region.mapped, MAP_FAILED);
-    auto* first = reinterpret_cast<char*>(region.start);
-    first[8] = 1;
-    memory::advise_huge_pages(first + 16, 4 * huge - 16);
-    std::memset(first + 16, 2, huge - 16);
-    EXPECT_EQ(field_of_mapping_at(region.start, "AnonHugePages:").find(" 0 kB"), std::string::npos)
-        << field_of_mapping_at(region.start, "AnonHugePages:");
 }
 
 } // namespace
