@@ -65,15 +65,9 @@ error::Result<ActiveConnectionsResponse> Controller::active_connections() {
     return call<ActiveConnectionsResponse>(caller_, method::active_connections);
 }
 
-error::Result<std::vector<Swap>> Controller::get_swaps() {
-    return call<std::vector<Swap>>(caller_, method::get_swaps);
-}
-
 error::Result<void> Controller::for_each_swap(SwapSink& sink) {
-    SwapStream stream(sink);
-    return caller_.call(
-        method::get_swaps, [&stream](std::string_view result) { return stream.read_rest(result); },
-        &stream);
+    SwapStream swaps(sink);
+    return caller_.call_for_each(method::get_swaps, swaps);
 }
 
 error::Result<RegistrationStatusResponse> Controller::registration_status() {

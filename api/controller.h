@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace api {
 
@@ -42,11 +41,10 @@ public:
     error::Result<MultiaddressesResponse> multiaddresses();
     error::Result<PeerIdResponse> peer_id();
     error::Result<ActiveConnectionsResponse> active_connections();
-    error::Result<std::vector<Swap>> get_swaps();
-    // get_swaps without keeping the list: `sink` sees each swap in order as it is read, its
-    // strings not copied out of the answer when they hold no escapes, as the answer arrives when
-    // the caller can hand it over so. Fails where get_swaps would; `sink` may have seen swaps
-    // before a failure.
+    // The list of swaps, not kept: `sink` sees each swap in order as it is read, its strings
+    // not copied out of the answer when they hold no escapes, as the answer arrives when the
+    // caller can hand it over so. Fails where reading a list of Swap would; `sink` may have seen
+    // swaps before a failure.
     error::Result<void> for_each_swap(SwapSink& sink);
     error::Result<RegistrationStatusResponse> registration_status();
 

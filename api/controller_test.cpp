@@ -1,6 +1,6 @@
 #include "api/controller.h"
 
-#include "api/methods.h"
+#include "api/schemas.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,7 @@ public:
     std::map<std::string, std::string, std::less<>> results;
     std::vector<std::string> calls;
 
-    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read,
-                             jsonrpc::ArrayStream* = nullptr) override {
+    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read) override {
         calls.emplace_back(method);
         auto found = results.find(method);
         if (found == results.end())
@@ -30,6 +29,25 @@ public:
         return {};
     }
 };
+
+struct Gathered final : SwapSink {
+    std::size_t length = 0;
+    std::vector<Swap> swaps;
+    void start(std::size_t result_length) override { length = result_length; }
+    void add(SwapView swap) override {
+        swaps.push_back({std::string(swap.id), std::string(swap.state)});
+    }
+};
+
+// The list read whole, the one way the caller reads every other result.
+error::Result<std::vector<Swap>> swap_list(jsonrpc::Caller& caller) {
+    std::vector<Swap> swaps;
+    TRY(caller.call("get_swaps", [&swaps](std::string_view result) -> error::Result<void> {
+        swaps = TRY(json::read<std::vector<Swap>>(result));
+        return {};
+    }));
+    return swaps;
+}
 
 TEST(Controller, EachOperationCallsItsMethodAndReadsItsResult) {
     FakeCaller caller;
@@ -57,20 +75,18 @@ TEST(Controller, EachOperationCallsItsMethodAndReadsItsResult) {
     EXPECT_EQ(api.multiaddresses(), MultiaddressesResponse{{"m"}});
     EXPECT_EQ(api.peer_id(), PeerIdResponse{"p"});
     EXPECT_EQ(api.active_connections(), ActiveConnectionsResponse{2});
-    EXPECT_EQ(api.get_swaps().value(), (std::vector<Swap>{{"i", "s"}}));
+    Gathered swaps;
+    EXPECT_TRUE(api.for_each_swap(swaps));
+    EXPECT_EQ(swaps.swaps, (std::vector<Swap>{{"i", "s"}}));
     EXPECT_EQ(api.registration_status().value().registrations.size(), 1u);
-    EXPECT_EQ(caller.calls, std::vector<std::string>(method::all.begin(), method::all.end()));
+    EXPECT_EQ(caller.calls,
+              (std::vector<std::string>{"check_connection", "bitcoin_balance", "bitcoin_seed",
+                                        "monero_balance", "monero_address", "monero_seed",
+                                        "multiaddresses", "peer_id", "active_connections",
+                                        "get_swaps", "registration_status"}));
 }
 
 TEST(Controller, SwapsOneByOneAreTheList) {
-    struct Gathered final : SwapSink {
-        std::size_t length = 0;
-        std::vector<Swap> swaps;
-        void start(std::size_t result_length) override { length = result_length; }
-        void add(SwapView swap) override {
-            swaps.push_back({std::string(swap.id), std::string(swap.state)});
-        }
-    };
     const std::string list = R"([{"id": "i", "state": "s"}, {"state": "t", "id": "j"}])";
     FakeCaller caller;
     caller.results = {{"get_swaps", list}};
@@ -78,13 +94,13 @@ TEST(Controller, SwapsOneByOneAreTheList) {
     Gathered sink;
     ASSERT_TRUE(api.for_each_swap(sink));
     EXPECT_EQ(sink.length, list.size());
-    EXPECT_EQ(sink.swaps, api.get_swaps().value());
+    EXPECT_EQ(sink.swaps, swap_list(caller).value());
     EXPECT_EQ(caller.calls, (std::vector<std::string>{"get_swaps", "get_swaps"}));
 
     caller.results = {{"get_swaps", R"([{"id": "i", "state": "s"}, {"id": "j"}])"}};
     auto failed = api.for_each_swap(sink);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), api.get_swaps().error());
+    EXPECT_EQ(failed.error(), swap_list(caller).error());
 }
 
 TEST(Controller, FailuresPassThroughUnchanged) {
@@ -97,7 +113,8 @@ TEST(Controller, FailuresPassThroughUnchanged) {
     EXPECT_EQ(connection.error().message,
               "Parse error: invalid type: map, expected unit at line 1 column 0");
 
-    auto swaps = api.get_swaps();
+    Gathered sink;
+    auto swaps = api.for_each_swap(sink);
     ASSERT_FALSE(swaps);
     EXPECT_EQ(
         swaps.error().causes,

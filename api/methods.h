@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string_view>
 
 // The controller API's method names, sent letter for letter. No method takes parameters.
@@ -17,11 +16,5 @@ inline constexpr std::string_view peer_id = "peer_id";
 inline constexpr std::string_view active_connections = "active_connections";
 inline constexpr std::string_view get_swaps = "get_swaps";
 inline constexpr std::string_view registration_status = "registration_status";
-
-inline constexpr std::array<std::string_view, 11> all = {
-    check_connection,   bitcoin_balance, bitcoin_seed,        monero_balance,
-    monero_address,     monero_seed,     multiaddresses,      peer_id,
-    active_connections, get_swaps,       registration_status,
-};
 
 } // namespace api::method

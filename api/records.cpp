@@ -14,11 +14,9 @@ std::string_view name(RendezvousRegistrationStatus status) {
 
 } // namespace api
 
-// A daemon writes swaps in one form, which is taken without the token-by-token reading.
 error::Result<void> json::Read<api::Swap>::read(Reader& reader, api::Swap& out) {
-    constexpr std::string_view keys[] = {"id", "state"};
-    std::string_view values[2];
-    if (TRY(reader.take_plain_strings(keys, values))) {
+    std::string_view values[api::plain_swap_keys.size()];
+    if (TRY(reader.take_plain_strings(api::plain_swap_keys, values))) {
         out.id.assign(values[0]);
         out.state.assign(values[1]);
         return {};

@@ -3,6 +3,9 @@
 #include "api/records.h"
 #include "json/read.h"
 
+#include <array>
+#include <string_view>
+
 // How each record and enumeration of the controller API is read from JSON: field keys in
 // declaration order, enumerator names in enumerator order.
 namespace api {
@@ -65,9 +68,18 @@ constexpr auto json_schema(const Swap*) {
 
 } // namespace api
 
-// A swap in the form the daemon writes, {"id":"...","state":"..."} with no blank, escape or
-// non-ASCII byte, is taken in one step: a long list is mostly that. Any other form is read
-// field by field; the outcome is the same either way.
+namespace api {
+
+// The daemon writes a swap as an object of its schema's keys in order, in the plain form of
+// json/plain_object.h: a long list is mostly that, and it is taken in one step.
+inline constexpr std::array<std::string_view, 2> plain_swap_keys = [] {
+    constexpr auto keys = json_schema(static_cast<const Swap*>(nullptr)).keys;
+    return std::array<std::string_view, 2>{keys[0].key, keys[1].key};
+}();
+
+} // namespace api
+
+// Any other form is read field by field; the outcome is the same either way.
 template <>
 struct json::Read<api::Swap> {
     static error::Result<void> read(Reader& reader, api::Swap& out);

@@ -3,7 +3,7 @@
 #include "api/controller.h"
 #include "api/records.h"
 #include "error/error.h"
-#include "jsonrpc/array_stream.h"
+#include "jsonrpc/array_elements.h"
 
 #include <cstddef>
 #include <string>
@@ -11,20 +11,17 @@
 
 namespace api {
 
-// The swaps of a get_swaps answer taken as it arrives, in the form a daemon writes them:
-// {"id":"<id>","state":"<state>"}, the two strings as json::Reader::take_plain_strings takes
-// them. Each goes to the sink at once.
-class SwapStream final : public jsonrpc::ArrayStream {
+// The swaps of a get_swaps result, each handed to the sink at once: taken as the answer arrives
+// when in the plain form of their schema (json/plain_object.h), read otherwise.
+class SwapStream final : public jsonrpc::ArrayElements {
 public:
     explicit SwapStream(SwapSink& sink) : sink_(sink) {}
 
     void announced(std::size_t body_length) override;
     Taken take(std::string_view text) override;
     void recreate(std::string& out) const override;
-
-    // The result read whole, as the caller hands it over when the answer departed from its
-    // usual form: the sink sees the swaps that the stream did not take.
-    error::Result<void> read_rest(std::string_view result);
+    void reading(std::size_t result_length) override;
+    error::Result<void> read(json::Reader& reader) override;
 
 private:
     void start(std::size_t length);
@@ -34,6 +31,7 @@ private:
     std::size_t taken_ = 0;
     std::size_t taken_bytes_ = 0; // the elements' own, without the commas between them
     bool started_ = false;
+    Swap read_; // kept for its room
 };
 
 } // namespace api

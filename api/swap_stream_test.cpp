@@ -9,7 +9,7 @@
 
 namespace {
 
-using Found = jsonrpc::ArrayStream::Found;
+using Found = jsonrpc::ArrayElements::Found;
 
 struct Gathered final : api::SwapSink {
     std::vector<std::size_t> starts;
@@ -104,7 +104,7 @@ TEST(SwapStream, RecreatesWhatItTookForTheReaders) {
     EXPECT_EQ(read, 3u);
 
     // Read whole after a departure, the result holds them again: the sink sees only the rest.
-    EXPECT_TRUE(stream.read_rest("[" + again + R"(, {"state":"s","id":"d"}])"));
+    EXPECT_TRUE(jsonrpc::read_elements("[" + again + R"(, {"state":"s","id":"d"}])", stream, 3));
     ASSERT_EQ(sink.swaps.size(), 4u);
     EXPECT_EQ(sink.swaps[0], (api::Swap{"a b", "Btc redeemed"}));
     EXPECT_EQ(sink.swaps[3], (api::Swap{"d", "s"}));
@@ -115,10 +115,10 @@ TEST(SwapStream, AResultReadWholeFromTheStartIsReadAsEver) {
     Gathered sink;
     api::SwapStream stream(sink);
     const std::string result = R"([["a","b"], {"state":"d","id":"c"}])";
-    EXPECT_TRUE(stream.read_rest(result));
+    EXPECT_TRUE(jsonrpc::read_elements(result, stream));
     EXPECT_EQ(sink.starts, std::vector<std::size_t>{result.size()});
     EXPECT_EQ(sink.swaps, (std::vector<api::Swap>{{"a", "b"}, {"c", "d"}}));
-    auto failed = stream.read_rest("[1]");
+    auto failed = jsonrpc::read_elements("[1]", stream);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message,
               "invalid type: integer `1`, expected struct Swap at line 1 column 2");

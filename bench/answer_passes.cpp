@@ -68,7 +68,11 @@ BENCHMARK(swaps_rendered)->Unit(benchmark::kMillisecond);
 void answer_streamed(benchmark::State& state) {
     struct Lines final : api::SwapSink {
         std::string text;
-        void start(std::size_t length) override { text.reserve(length); }
+        std::size_t started_with = 0; // the announced length, unless the result was read whole
+        void start(std::size_t length) override {
+            started_with = length;
+            text.reserve(length);
+        }
         void add(api::SwapView swap) override {
             text += swap.id;
             text += ": ";
@@ -85,11 +89,13 @@ void answer_streamed(benchmark::State& state) {
         answer.announced(body.size());
         for (std::size_t at = 0; at < body.size(); at += piece)
             benchmark::DoNotOptimize(answer.take(body.substr(at, piece)));
-        auto settled = answer.settle([](std::string_view) -> error::Result<void> {
-            return error::fail("the answer was read whole");
-        });
+        auto settled = answer.settle();
         if (!settled) {
             state.SkipWithError(settled.error().message.c_str());
+            return;
+        }
+        if (lines.started_with != body.size()) {
+            state.SkipWithError("the answer was read whole");
             return;
         }
         benchmark::DoNotOptimize(lines.text);

@@ -12,8 +12,7 @@ public:
     std::optional<error::Error> failure;
     std::vector<std::string> methods;
 
-    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read,
-                             jsonrpc::ArrayStream* = nullptr) override {
+    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read) override {
         methods.emplace_back(method);
         if (failure)
             return std::unexpected(*failure);

@@ -204,18 +204,35 @@ public:
     explicit CountingCaller(jsonrpc::Caller& inner) : inner_(inner) {}
     std::size_t reads = 0;
 
-    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read,
-                             jsonrpc::ArrayStream* stream) override {
-        return inner_.call(
-            method,
-            [&](std::string_view result) {
-                ++reads;
-                return read(result);
-            },
-            stream);
+    error::Result<void> call(std::string_view method, const jsonrpc::ResultReader& read) override {
+        return inner_.call(method, [&](std::string_view result) {
+            ++reads;
+            return read(result);
+        });
+    }
+
+    error::Result<void> call_for_each(std::string_view method,
+                                      jsonrpc::ArrayElements& elements) override {
+        Counted counted(elements, reads);
+        return inner_.call_for_each(method, counted);
     }
 
 private:
+    struct Counted final : jsonrpc::ArrayElements {
+        Counted(jsonrpc::ArrayElements& inner, std::size_t& reads) : inner(inner), reads(reads) {}
+        void announced(std::size_t length) override { inner.announced(length); }
+        Taken take(std::string_view text) override { return inner.take(text); }
+        void recreate(std::string& out) const override { inner.recreate(out); }
+        void reading(std::size_t length) override {
+            ++reads;
+            inner.reading(length);
+        }
+        error::Result<void> read(json::Reader& reader) override { return inner.read(reader); }
+
+        jsonrpc::ArrayElements& inner;
+        std::size_t& reads;
+    };
+
     jsonrpc::Caller& inner_;
 };
 

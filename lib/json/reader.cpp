@@ -1,5 +1,6 @@
 #include "json/reader.h"
 
+#include "json/plain_object.h"
 #include "json/plain_run.h"
 
 #include "text/decimal.h"
@@ -146,26 +147,10 @@ error::Result<bool> Reader::take_plain_strings(std::span<const std::string_view>
                                                std::span<std::string_view> values) {
     if (TRY(peek()) != TokenKind::ObjectBegin || depth_ >= max_depth)
         return false;
-    std::string_view rest = text_.substr(pos_);
-    std::size_t at = 0;
-    auto take = [&](std::string_view expected) {
-        if (rest.substr(at, expected.size()) != expected)
-            return false;
-        at += expected.size();
-        return true;
-    };
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!take(i == 0 ? "{\"" : ",\"") || !take(keys[i]) || !take("\":\""))
-            return false;
-        std::size_t length = plain_run_end(rest.data(), at, rest.size()) - at;
-        values[i] = rest.substr(at, length);
-        at += length;
-        if (!take("\""))
-            return false;
-    }
-    if (!take("}"))
+    PlainObject found = match_plain_object(text_.substr(pos_), keys, values);
+    if (found.match != PlainMatch::Whole)
         return false;
-    take_value(at);
+    take_value(found.length);
     return true;
 }
 

@@ -76,11 +76,10 @@ public:
     // A failure with `description` at the current position.
     std::unexpected<error::Error> fail(std::string_view description) const;
 
-    // Takes the next value at once when it is written in the most common form of an object of
-    // strings: exactly the keys `keys`, in that order, without blanks, each value a string of
-    // ASCII without escapes or control bytes ({"id":"a","state":"b"}). Then `values` holds views of
-    // those strings and the result is true. Otherwise nothing is consumed and the result is
-    // false, for the value to be read token by token.
+    // Takes the next value at once when it is an object of strings in the plain form of
+    // json/plain_object.h with the keys `keys`. Then `values` holds views of those strings and
+    // the result is true. Otherwise nothing is consumed and the result is false, for the value
+    // to be read token by token.
     error::Result<bool> take_plain_strings(std::span<const std::string_view> keys,
                                            std::span<std::string_view> values);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "error/error.h"
-#include "jsonrpc/array_stream.h"
+#include "jsonrpc/array_elements.h"
 
 #include <functional>
 #include <string_view>
@@ -22,13 +22,13 @@ public:
     // Returns once the answer was checked, its result handed to `read` and its identifier
     // compared with the request's. `read` may also be handed a result that turns out
     // malformed, or wrapped in a malformed answer; that reading's outcome is then dropped.
-    //
-    // With a `stream`, an array result's elements may go to the stream as the answer arrives
-    // instead: when the whole answer is the usual compact one, `read` is not called; otherwise
-    // `read` gets the result with the elements the stream took written as it recreates them,
-    // and should pass over as many elements as the stream took. The outcome is the same.
-    virtual error::Result<void> call(std::string_view method, const ResultReader& read,
-                                     ArrayStream* stream = nullptr) = 0;
+    virtual error::Result<void> call(std::string_view method, const ResultReader& read) = 0;
+
+    // A call whose result is an array, each element handed to `elements` in order: with the
+    // outcome of call() with a reader of the array, and `elements` may have taken some before a
+    // failure. A caller that can takes the elements as the answer arrives; by default the
+    // result is read whole.
+    virtual error::Result<void> call_for_each(std::string_view method, ArrayElements& elements);
 };
 
 } // namespace jsonrpc

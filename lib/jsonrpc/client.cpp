@@ -8,7 +8,6 @@
 #include "url/url.h"
 
 #include <atomic>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,10 +61,13 @@ error::Result<Client> Client::create(std::string_view url_text, http::Runtime& r
         std::make_shared<const State>(runtime, std::move(where), header_set(target), settings));
 }
 
-error::Result<void> Client::call(std::string_view method, const ResultReader& read,
-                                 ArrayStream* stream) {
+std::uint64_t Client::next_id() const {
+    return state_->next_id.fetch_add(1, std::memory_order_relaxed);
+}
+
+error::Result<http::Response> Client::exchange(std::uint64_t id, std::string_view method,
+                                               http::BodySink* sink) const {
     const auto& s = *state_;
-    std::uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
     std::string body = write_request(id, method);
     if (body.size() > s.settings.max_request_body)
         return error::fail("The request body was too large");
@@ -77,16 +79,25 @@ error::Result<void> Client::call(std::string_view method, const ResultReader& re
         .time_limit = s.settings.time_limit,
         .idle_limit = s.settings.idle_limit,
         .check_first_piece = check_body_start,
+        .body_sink = sink,
     };
-    std::optional<StreamedAnswer> streamed;
-    if (stream)
-        request.body_sink = &streamed.emplace(id, *stream);
     auto response = TRY(s.runtime.post(std::move(request)));
     if (response.status < 200 || response.status > 299)
         return error::fail("Request rejected `" + std::to_string(response.status) + "`");
-    if (streamed)
-        return streamed->settle(read);
+    return response;
+}
+
+error::Result<void> Client::call(std::string_view method, const ResultReader& read) {
+    std::uint64_t id = next_id();
+    auto response = TRY(exchange(id, method, nullptr));
     return settle_answer(response.body, read, id);
+}
+
+error::Result<void> Client::call_for_each(std::string_view method, ArrayElements& elements) {
+    std::uint64_t id = next_id();
+    StreamedAnswer answer(id, elements);
+    TRY(exchange(id, method, &answer));
+    return answer.settle();
 }
 
 } // namespace jsonrpc

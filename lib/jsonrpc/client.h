@@ -32,15 +32,20 @@ public:
                                         ClientSettings settings = {});
 
     // Leaves the inside of an object or array result to `read` alone when the answer around it
-    // is well formed; only a failure has the whole answer read again, checked throughout. With
-    // a stream, the usual compact answer is read as it arrives and never kept whole.
-    error::Result<void> call(std::string_view method, const ResultReader& read,
-                             ArrayStream* stream = nullptr) override;
+    // is well formed; only a failure has the whole answer read again, checked throughout.
+    error::Result<void> call(std::string_view method, const ResultReader& read) override;
+    // The usual compact answer is read as it arrives and never kept whole.
+    error::Result<void> call_for_each(std::string_view method, ArrayElements& elements) override;
 
     struct State;
 
 private:
     explicit Client(std::shared_ptr<const State> state);
+    // One request to `id`'s call of `method`; the answer's body goes to `sink` when there is one.
+    // Fails unless the status is one of success.
+    error::Result<http::Response> exchange(std::uint64_t id, std::string_view method,
+                                           http::BodySink* sink) const;
+    std::uint64_t next_id() const;
     std::shared_ptr<const State> state_;
 };
 

@@ -22,12 +22,12 @@ std::string envelope_of(std::uint64_t id) {
 
 } // namespace
 
-StreamedAnswer::StreamedAnswer(std::uint64_t id, ArrayStream& stream)
-    : id_(id), stream_(stream), envelope_(envelope_of(id)) {}
+StreamedAnswer::StreamedAnswer(std::uint64_t id, ArrayElements& elements)
+    : id_(id), elements_(elements), envelope_(envelope_of(id)) {}
 
 void StreamedAnswer::announced(std::size_t length) {
     announced_ = length;
-    stream_.announced(length);
+    elements_.announced(length);
 }
 
 error::Result<void> StreamedAnswer::take(std::string_view piece) {
@@ -89,9 +89,9 @@ error::Result<void> StreamedAnswer::take(std::string_view piece) {
 // Takes the element at the start of `piece`, or keeps the start of one that the piece cuts
 // short; leaves in `piece` what follows.
 void StreamedAnswer::take_element(std::string_view& piece) {
-    using Found = ArrayStream::Found;
+    using Found = ArrayElements::Found;
     if (partial_.empty()) {
-        auto taken = stream_.take(piece);
+        auto taken = elements_.take(piece);
         if (taken.found == Found::Element) {
             took_element();
             piece.remove_prefix(taken.length);
@@ -119,7 +119,7 @@ void StreamedAnswer::take_element(std::string_view& piece) {
         if (partial_.size() < target)
             break;
         looked_at_ = partial_.size();
-        auto taken = stream_.take(partial_);
+        auto taken = elements_.take(partial_);
         if (taken.found == Found::Beginning)
             continue;
         if (taken.found == Found::Other) {
@@ -146,18 +146,18 @@ void StreamedAnswer::take_element(std::string_view& piece) {
 }
 
 void StreamedAnswer::took_element() {
-    ++elements_;
+    ++taken_;
     stage_ = Stage::AfterElement;
 }
 
 void StreamedAnswer::keep(std::string_view first, std::string_view second) {
     kept_.reserve(std::max(announced_, matched_ + first.size() + second.size()));
     kept_.assign(envelope_, 0, matched_);
-    if (stage_ != Stage::Envelope && elements_ > 0)
-        stream_.recreate(kept_);
+    if (stage_ != Stage::Envelope && taken_ > 0)
+        elements_.recreate(kept_);
     switch (stage_) {
     case Stage::Element:
-        if (elements_ > 0)
+        if (taken_ > 0)
             kept_ += ',';
         break;
     case Stage::Close:
@@ -175,7 +175,7 @@ void StreamedAnswer::keep(std::string_view first, std::string_view second) {
     stage_ = Stage::Kept;
 }
 
-error::Result<void> StreamedAnswer::settle(const ResultReader& read) {
+error::Result<void> StreamedAnswer::settle() {
     if (stage_ == Stage::Element && !partial_.empty()) {
         std::string rest = std::exchange(partial_, std::string());
         take(rest);
@@ -184,7 +184,9 @@ error::Result<void> StreamedAnswer::settle(const ResultReader& read) {
         return {};
     if (stage_ != Stage::Kept)
         keep(partial_); // the body ended early
-    return settle_answer(kept_, read, id_);
+    return settle_answer(
+        kept_, [this](std::string_view result) { return read_elements(result, elements_, taken_); },
+        id_);
 }
 
 } // namespace jsonrpc

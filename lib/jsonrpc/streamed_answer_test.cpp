@@ -13,13 +13,15 @@
 
 namespace {
 
-using Found = jsonrpc::ArrayStream::Found;
+using Found = jsonrpc::ArrayElements::Found;
 
 // Takes whole numbers of up to nine digits and keeps them; recreates each as as many nines.
-class Numbers final : public jsonrpc::ArrayStream {
+// Reads any other number.
+class Numbers final : public jsonrpc::ArrayElements {
 public:
-    std::vector<std::uint64_t> taken;
+    std::vector<std::uint64_t> taken; // then read
     std::size_t announced_length = 0;
+    std::size_t reads = 0;
 
     void announced(std::size_t length) override { announced_length = length; }
     Taken take(std::string_view text) override {
@@ -40,6 +42,13 @@ public:
             out.append(lengths_[i], '9');
         }
     }
+    void reading(std::size_t) override { ++reads; }
+    error::Result<void> read(json::Reader& reader) override {
+        std::uint64_t n = 0;
+        TRY(json::read_u64(reader, n));
+        taken.push_back(n);
+        return {};
+    }
 
 private:
     std::vector<std::size_t> lengths_;
@@ -47,36 +56,14 @@ private:
 
 struct Outcome {
     std::string text;                   // "ok" or the error's message
-    std::vector<std::uint64_t> numbers; // taken, then read, but for those read again
+    std::vector<std::uint64_t> numbers; // taken, then read
     std::size_t reads = 0;
 };
 
 Outcome call(jsonrpc::Caller& caller) {
-    Numbers stream;
-    Outcome outcome;
-    auto result = caller.call(
-        "m",
-        [&](std::string_view result) -> error::Result<void> {
-            ++outcome.reads;
-            std::size_t again = stream.taken.size();
-            outcome.numbers = stream.taken;
-            json::Reader reader(result);
-            TRY(json::begin_sequence(reader));
-            while (!TRY(json::end_of_sequence(reader))) {
-                std::uint64_t n = 0;
-                TRY(json::read_u64(reader, n));
-                if (again > 0)
-                    --again;
-                else
-                    outcome.numbers.push_back(n);
-            }
-            return reader.finish();
-        },
-        &stream);
-    outcome.text = result ? "ok" : result.error().message;
-    if (outcome.reads == 0)
-        outcome.numbers = stream.taken;
-    return outcome;
+    Numbers numbers;
+    auto result = caller.call_for_each("m", numbers);
+    return {result ? "ok" : result.error().message, numbers.taken, numbers.reads};
 }
 
 Outcome call(const std::string& body, std::vector<std::size_t> pieces, std::uint64_t id = 12) {
