@@ -15,8 +15,8 @@ std::string_view name(RendezvousRegistrationStatus status) {
 } // namespace api
 
 error::Result<void> json::Read<api::Swap>::read(Reader& reader, api::Swap& out) {
-    std::string_view values[api::plain_swap_keys.size()];
-    if (TRY(reader.take_plain_strings(api::plain_swap_keys, values))) {
+    std::string_view values[api::PlainSwap::size];
+    if (TRY(reader.take_plain_strings(api::PlainSwap{}, values))) {
         out.id.assign(values[0]);
         out.state.assign(values[1]);
         return {};

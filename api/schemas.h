@@ -1,10 +1,8 @@
 #pragma once
 
 #include "api/records.h"
+#include "json/plain_object.h"
 #include "json/read.h"
-
-#include <array>
-#include <string_view>
 
 // How each record and enumeration of the controller API is read from JSON: field keys in
 // declaration order, enumerator names in enumerator order.
@@ -72,10 +70,12 @@ namespace api {
 
 // The daemon writes a swap as an object of its schema's keys in order, in the plain form of
 // json/plain_object.h: a long list is mostly that, and it is taken in one step.
-inline constexpr std::array<std::string_view, 2> plain_swap_keys = [] {
-    constexpr auto keys = json_schema(static_cast<const Swap*>(nullptr)).keys;
-    return std::array<std::string_view, 2>{keys[0].key, keys[1].key};
-}();
+using PlainSwap = json::PlainObjectForm<"id", "state">;
+static_assert([] {
+    constexpr auto fields = json_schema(static_cast<const Swap*>(nullptr)).keys;
+    return fields.size() == PlainSwap::size && fields[0].key == PlainSwap::keys[0] &&
+           fields[1].key == PlainSwap::keys[1];
+}());
 
 } // namespace api
 

@@ -1,7 +1,6 @@
 #include "api/swap_stream.h"
 
 #include "api/schemas.h"
-#include "json/plain_object.h"
 
 #include <array>
 
@@ -26,8 +25,8 @@ void SwapStream::announced(std::size_t body_length) {
 }
 
 jsonrpc::ArrayElements::Taken SwapStream::take(std::string_view text) {
-    std::string_view values[plain_swap_keys.size()];
-    json::PlainObject found = json::match_plain_object(text, plain_swap_keys, values);
+    std::string_view values[PlainSwap::size];
+    json::PlainObject found = PlainSwap::match(text, values);
     if (found.match != json::PlainMatch::Whole)
         return {found_of[static_cast<std::size_t>(found.match)]};
     start(announced_);
@@ -39,7 +38,7 @@ jsonrpc::ArrayElements::Taken SwapStream::take(std::string_view text) {
 
 // The strings taken hold plain bytes only, which every reader passes over alike.
 void SwapStream::recreate(std::string& out) const {
-    json::write_plain_objects(out, plain_swap_keys, taken_, taken_bytes_);
+    PlainSwap::write_alike(out, taken_, taken_bytes_);
 }
 
 void SwapStream::reading(std::size_t result_length) {

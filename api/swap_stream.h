@@ -12,7 +12,7 @@
 namespace api {
 
 // The swaps of a get_swaps result, each handed to the sink at once: taken as the answer arrives
-// when in the plain form of their schema (json/plain_object.h), read otherwise.
+// when in the daemon's plain form (PlainSwap), read otherwise.
 class SwapStream final : public jsonrpc::ArrayElements {
 public:
     explicit SwapStream(SwapSink& sink) : sink_(sink) {}

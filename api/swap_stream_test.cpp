@@ -22,7 +22,7 @@ struct Gathered final : api::SwapSink {
 
 // What the JSON library's reader takes at once, as the stream must take it.
 bool library_takes(std::string_view text) {
-    constexpr std::string_view keys[] = {"id", "state"};
+    const json::PlainObjectForm<"id", "state"> keys;
     std::string_view values[2];
     json::Reader reader(text);
     auto taken = reader.take_plain_strings(keys, values);

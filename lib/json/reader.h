@@ -2,6 +2,7 @@
 
 #include "error/error.h"
 #include "json/number.h"
+#include "json/plain_object.h"
 
 #include <bitset>
 #include <cstddef>
@@ -76,12 +77,21 @@ public:
     // A failure with `description` at the current position.
     std::unexpected<error::Error> fail(std::string_view description) const;
 
-    // Takes the next value at once when it is an object of strings in the plain form of
-    // json/plain_object.h with the keys `keys`. Then `values` holds views of those strings and
-    // the result is true. Otherwise nothing is consumed and the result is false, for the value
-    // to be read token by token.
-    error::Result<bool> take_plain_strings(std::span<const std::string_view> keys,
-                                           std::span<std::string_view> values);
+    // Takes the next value at once when it is an object of strings in the plain form `Form`
+    // (json/plain_object.h). Then `values` holds views of those strings and the result is true.
+    // Otherwise nothing is consumed and the result is false, for the value to be read token by
+    // token.
+    template <class Form>
+    error::Result<bool> take_plain_strings(const Form&,
+                                           std::span<std::string_view, Form::size> values) {
+        if (TRY(peek()) != TokenKind::ObjectBegin || depth_ >= max_depth)
+            return false;
+        PlainObject found = Form::match(text_.substr(pos_), values);
+        if (found.match != PlainMatch::Whole)
+            return false;
+        take_value(found.length);
+        return true;
+    }
 
     std::size_t depth() const { return depth_; }
 

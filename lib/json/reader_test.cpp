@@ -269,7 +269,7 @@ TEST(Reader, SkippingStillChecksEverything) {
 // Taken at once only in the one compact form; anything else is left whole for the token reader,
 // which then sees exactly what it would have seen.
 TEST(Reader, PlainStringsAreTakenOnlyInTheirCompactForm) {
-    constexpr std::string_view keys[] = {"id", "state"};
+    const json::PlainObjectForm<"id", "state"> keys;
     struct Case {
         std::string_view text;
         bool taken;
