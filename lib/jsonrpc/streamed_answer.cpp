@@ -92,10 +92,15 @@ void StreamedAnswer::take_element(std::string_view& piece) {
     using Found = ArrayElements::Found;
     if (partial_.empty()) {
         auto taken = elements_.take(piece);
-        if (taken.found == Found::Element) {
+        // A long list spends its time here: the next element is taken at once.
+        while (taken.found == Found::Element) {
             took_element();
             piece.remove_prefix(taken.length);
-            return;
+            if (piece.size() < 2 || piece.front() != ',')
+                return;
+            piece.remove_prefix(1);
+            stage_ = Stage::Element;
+            taken = elements_.take(piece);
         }
         if (taken.found == Found::Beginning) {
             partial_.assign(piece);
