@@ -74,7 +74,7 @@ std::optional<std::uint64_t> decimal(std::string_view digits) {
 }
 
 std::unexpected<error::Error> fault(std::string_view cause) {
-    return std::unexpected(failures::send_request(std::string(cause)));
+    return std::unexpected(failures::make(failures::Kind::Other, {std::string(cause)}));
 }
 
 // Hands each element of a comma-separated list, blanks around it trimmed, to `take` until one

@@ -9,48 +9,51 @@
 namespace http {
 namespace {
 
-enum class Row { TcpConnect, Dns, Tls, ConnectionLost, Timeout, TooBig, Other };
+using failures::Kind;
 
-struct CodeRow {
+struct CodeKind {
     CURLcode code;
-    Row row;
+    Kind kind;
 };
 
-constexpr CodeRow rows[] = {
-    {CURLE_COULDNT_CONNECT, Row::TcpConnect},
-    {CURLE_COULDNT_RESOLVE_HOST, Row::Dns},
-    {CURLE_SSL_CONNECT_ERROR, Row::Tls},
-    {CURLE_PEER_FAILED_VERIFICATION, Row::Tls},
-    {CURLE_SSL_CERTPROBLEM, Row::Tls},
-    {CURLE_SSL_CIPHER, Row::Tls},
-    {CURLE_SSL_CACERT_BADFILE, Row::Tls},
-    {CURLE_SSL_ISSUER_ERROR, Row::Tls},
-    {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Row::Tls},
-    {CURLE_SSL_INVALIDCERTSTATUS, Row::Tls},
-    {CURLE_SSL_CRL_BADFILE, Row::Tls},
-    {CURLE_SSL_ENGINE_NOTFOUND, Row::Tls},
-    {CURLE_SSL_ENGINE_SETFAILED, Row::Tls},
-    {CURLE_SSL_ENGINE_INITFAILED, Row::Tls},
-    {CURLE_SSL_CLIENTCERT, Row::Tls},
-    {CURLE_USE_SSL_FAILED, Row::Tls},
-    {CURLE_RECV_ERROR, Row::ConnectionLost},
-    {CURLE_SEND_ERROR, Row::ConnectionLost},
-    {CURLE_GOT_NOTHING, Row::ConnectionLost},
-    {CURLE_PARTIAL_FILE, Row::ConnectionLost},
-    {CURLE_SEND_FAIL_REWIND, Row::ConnectionLost},
-    {CURLE_HTTP2, Row::ConnectionLost},
-    {CURLE_HTTP2_STREAM, Row::ConnectionLost},
-    {CURLE_OPERATION_TIMEDOUT, Row::Timeout},
-    {CURLE_FILESIZE_EXCEEDED, Row::TooBig},
+constexpr CodeKind kinds[] = {
+    {CURLE_COULDNT_CONNECT, Kind::TcpConnect},
+    {CURLE_COULDNT_RESOLVE_HOST, Kind::Dns},
+    {CURLE_SSL_CONNECT_ERROR, Kind::Tls},
+    {CURLE_PEER_FAILED_VERIFICATION, Kind::Tls},
+    {CURLE_SSL_CERTPROBLEM, Kind::Tls},
+    {CURLE_SSL_CIPHER, Kind::Tls},
+    {CURLE_SSL_CACERT_BADFILE, Kind::Tls},
+    {CURLE_SSL_ISSUER_ERROR, Kind::Tls},
+    {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Kind::Tls},
+    {CURLE_SSL_INVALIDCERTSTATUS, Kind::Tls},
+    {CURLE_SSL_CRL_BADFILE, Kind::Tls},
+    {CURLE_SSL_ENGINE_NOTFOUND, Kind::Tls},
+    {CURLE_SSL_ENGINE_SETFAILED, Kind::Tls},
+    {CURLE_SSL_ENGINE_INITFAILED, Kind::Tls},
+    {CURLE_SSL_CLIENTCERT, Kind::Tls},
+    {CURLE_USE_SSL_FAILED, Kind::Tls},
+    {CURLE_RECV_ERROR, Kind::ConnectionLost},
+    {CURLE_SEND_ERROR, Kind::ConnectionLost},
+    {CURLE_GOT_NOTHING, Kind::ConnectionLost},
+    {CURLE_PARTIAL_FILE, Kind::ConnectionLost},
+    {CURLE_SEND_FAIL_REWIND, Kind::ConnectionLost},
+    {CURLE_HTTP2, Kind::ConnectionLost},
+    {CURLE_HTTP2_STREAM, Kind::ConnectionLost},
+    {CURLE_OPERATION_TIMEDOUT, Kind::Timeout},
+    {CURLE_FILESIZE_EXCEEDED, Kind::TooBig},
 };
 
-Row row_of(int code) {
-    auto found = std::find_if(std::begin(rows), std::end(rows),
-                              [&](const CodeRow& r) { return r.code == code; });
-    return found == std::end(rows) ? Row::Other : found->row;
+Kind kind_of(int code) {
+    auto found = std::ranges::find(kinds, CURLcode(code), &CodeKind::code);
+    return found == std::end(kinds) ? Kind::Other : found->kind;
 }
 
-std::string own_description(const CurlFailure& failure) {
+// A failed connect's socket error is the system's account; libcurl's own is all there is
+// otherwise.
+std::string text_of(const CurlFailure& failure, Kind kind) {
+    if (kind == Kind::TcpConnect && failure.os_errno != 0)
+        return console::system_error_text(int(failure.os_errno));
     return failure.detail.empty() ? curl_easy_strerror(CURLcode(failure.code)) : failure.detail;
 }
 
@@ -59,25 +62,8 @@ std::string own_description(const CurlFailure& failure) {
 error::Error describe(const CurlFailure& failure) {
     if (failure.error)
         return *failure.error;
-    switch (row_of(failure.code)) {
-    case Row::TcpConnect:
-        return failures::tcp_connect(failure.os_errno == 0
-                                         ? own_description(failure)
-                                         : console::system_error_text(int(failure.os_errno)));
-    case Row::Dns:
-        return failures::dns(own_description(failure));
-    case Row::Tls:
-        return failures::tls(own_description(failure));
-    case Row::ConnectionLost:
-        return failures::connection_lost();
-    case Row::Timeout:
-        return failures::timeout();
-    case Row::TooBig:
-        return failures::too_big();
-    case Row::Other:
-        break;
-    }
-    return failures::send_request(own_description(failure));
+    Kind kind = kind_of(failure.code);
+    return failures::make(kind, {text_of(failure, kind)});
 }
 
 } // namespace http

@@ -92,15 +92,16 @@ std::expected<std::string, CurlFailure> look_up(const std::string& host,
     ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     if (rc != 0) {
         delete handed;
-        return std::unexpected(CurlFailure{.error = failures::dns(console::system_error_text(rc))});
+        return std::unexpected(CurlFailure{
+            .error = failures::make(failures::Kind::Dns, {console::system_error_text(rc)})});
     }
     ::pthread_detach(thread);
     std::unique_lock held(lookup->lock);
     if (!lookup->finished.wait_until(held, deadline, [&] { return lookup->done; }))
         return std::unexpected(CurlFailure{.code = CURLE_OPERATION_TIMEDOUT});
     if (!lookup->outcome)
-        return std::unexpected(
-            CurlFailure{.error = failures::dns(std::move(lookup->outcome).error())});
+        return std::unexpected(CurlFailure{
+            .error = failures::make(failures::Kind::Dns, {std::move(lookup->outcome).error()})});
     return std::move(lookup->outcome).value();
 }
 

@@ -228,7 +228,8 @@ error::Result<Response> Runtime::post(Request request) {
     pool.drop_stale_connections();
     if (!pool.multi)
         if (auto opened = pool.open(); !opened)
-            return std::unexpected(failures::send_request(opened.error().causes.front()));
+            return std::unexpected(
+                failures::make(failures::Kind::Other, {opened.error().causes.front()}));
     Transfer transfer(std::move(request));
     TransferOutcome outcome = pool.run(transfer);
     pool.idle_since = Clock::now();

@@ -148,7 +148,7 @@ std::size_t on_body(char* data, std::size_t, std::size_t length, void* self) {
 int on_request_ready(void* self, char*, char*, int, int) {
     auto& t = *static_cast<Transfer*>(self);
     if (t.request_sent) {
-        t.stopped_by = failures::connection_lost();
+        t.stopped_by = failures::make(failures::Kind::ConnectionLost);
         return CURL_PREREQFUNC_ABORT;
     }
     t.request_sent = true;

@@ -71,15 +71,15 @@ error::Result<Head> read_status_line(std::string_view line) {
             (rest.size() == 3 || rest[3] == ' '))
             return head;
     }
-    return std::unexpected(failures::send_request("invalid status line"));
+    return std::unexpected(failures::make(failures::Kind::Other, {"invalid status line"}));
 }
 
 } // namespace
 
 error::Result<Head> read_head(std::string_view raw) {
     if (raw.size() > max_head_size)
-        return std::unexpected(
-            failures::send_request(error_text(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)));
+        return std::unexpected(failures::make(failures::Kind::Other,
+                                              {error_text(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)}));
     Head head = TRY(read_status_line(next_line(raw)));
     Framing framing;
     while (!raw.empty()) {
@@ -90,7 +90,7 @@ error::Result<Head> read_head(std::string_view raw) {
         // without a name is no header: a head cut short, or not HTTP at all.
         TRY(framing.take(line));
         if (!header_line(line))
-            return std::unexpected(failures::send_request("invalid header line"));
+            return std::unexpected(failures::make(failures::Kind::Other, {"invalid header line"}));
     }
     head.length = framing.length();
     return head;

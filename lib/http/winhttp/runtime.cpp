@@ -103,7 +103,8 @@ error::Result<Response> Runtime::post(Request request) {
         pool.close_all();
     auto connection = pool.connection_to(request.target);
     if (!connection)
-        return std::unexpected(failures::send_request(std::move(connection).error().message));
+        return std::unexpected(
+            failures::make(failures::Kind::Other, {std::move(connection).error().message}));
     winhttp::Outcome outcome = winhttp::exchange(*connection, request);
     if (outcome.connection_spoiled)
         pool.close_all();

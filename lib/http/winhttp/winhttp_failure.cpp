@@ -6,72 +6,74 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 #include <windows.h>
 #include <winhttp.h>
 
 namespace http::winhttp {
 namespace {
 
-enum class Row { TcpConnect, Dns, Tls, ConnectionLost, Timeout, Other };
+using failures::Kind;
 
 struct CodeRow {
     DWORD code;
-    Row row;
+    Kind kind;
     // For when Windows has no text of its own for the code.
     std::string_view text;
 };
 
 constexpr CodeRow rows[] = {
-    {ERROR_WINHTTP_CANNOT_CONNECT, Row::TcpConnect,
+    {ERROR_WINHTTP_CANNOT_CONNECT, Kind::TcpConnect,
      "A connection with the server could not be established"},
-    {ERROR_WINHTTP_NAME_NOT_RESOLVED, Row::Dns, "The server name or address could not be resolved"},
-    {ERROR_WINHTTP_SECURE_FAILURE, Row::Tls, "A security error occurred"},
-    {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, Row::Tls,
+    {ERROR_WINHTTP_NAME_NOT_RESOLVED, Kind::Dns,
+     "The server name or address could not be resolved"},
+    {ERROR_WINHTTP_SECURE_FAILURE, Kind::Tls, "A security error occurred"},
+    {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, Kind::Tls,
      "An error occurred in the secure channel support"},
-    {ERROR_WINHTTP_SECURE_INVALID_CA, Row::Tls,
+    {ERROR_WINHTTP_SECURE_INVALID_CA, Kind::Tls,
      "The certificate was issued by an authority that is not trusted"},
-    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, Row::Tls, "The certificate does not name the host"},
-    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, Row::Tls,
+    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, Kind::Tls, "The certificate does not name the host"},
+    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, Kind::Tls,
      "The certificate has expired or is not yet valid"},
-    {ERROR_WINHTTP_SECURE_INVALID_CERT, Row::Tls, "The certificate is invalid"},
-    {ERROR_WINHTTP_SECURE_CERT_REVOKED, Row::Tls, "The certificate has been revoked"},
-    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, Row::Tls,
+    {ERROR_WINHTTP_SECURE_INVALID_CERT, Kind::Tls, "The certificate is invalid"},
+    {ERROR_WINHTTP_SECURE_CERT_REVOKED, Kind::Tls, "The certificate has been revoked"},
+    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, Kind::Tls,
      "The revocation of the certificate could not be checked"},
-    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, Row::Tls, "The certificate is not meant for this use"},
-    {ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED, Row::Tls, "The server asks for a client certificate"},
-    {ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY, Row::Tls,
+    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, Kind::Tls, "The certificate is not meant for this use"},
+    {ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED, Kind::Tls, "The server asks for a client certificate"},
+    {ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY, Kind::Tls,
      "The client certificate has no private key"},
-    {ERROR_WINHTTP_CLIENT_CERT_NO_ACCESS_PRIVATE_KEY, Row::Tls,
+    {ERROR_WINHTTP_CLIENT_CERT_NO_ACCESS_PRIVATE_KEY, Kind::Tls,
      "The client certificate's private key cannot be used"},
-    {ERROR_WINHTTP_CONNECTION_ERROR, Row::ConnectionLost,
+    {ERROR_WINHTTP_CONNECTION_ERROR, Kind::ConnectionLost,
      "The connection with the server was terminated abnormally"},
     // Windows' WinHTTP reports a connection reset or aborted as the code above; Wine's passes
     // the socket's error on.
-    {WSAECONNRESET, Row::ConnectionLost, ""},
-    {WSAECONNABORTED, Row::ConnectionLost, ""},
-    {ERROR_WINHTTP_TIMEOUT, Row::Timeout, "The operation timed out"},
-    {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, Row::Other, "The server response could not be parsed"},
-    {ERROR_WINHTTP_HEADER_SIZE_OVERFLOW, Row::Other, "The server's header was too large"},
-    {ERROR_WINHTTP_CHUNKED_ENCODING_HEADER_SIZE_OVERFLOW, Row::Other,
+    {WSAECONNRESET, Kind::ConnectionLost, ""},
+    {WSAECONNABORTED, Kind::ConnectionLost, ""},
+    {ERROR_WINHTTP_TIMEOUT, Kind::Timeout, "The operation timed out"},
+    {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, Kind::Other, "The server response could not be parsed"},
+    {ERROR_WINHTTP_HEADER_SIZE_OVERFLOW, Kind::Other, "The server's header was too large"},
+    {ERROR_WINHTTP_CHUNKED_ENCODING_HEADER_SIZE_OVERFLOW, Kind::Other,
      "A chunk's header was too large"},
-    {ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW, Row::Other,
+    {ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW, Kind::Other,
      "The previous response was too large to skip"},
-    {ERROR_WINHTTP_OPERATION_CANCELLED, Row::Other, "The operation was canceled"},
-    {ERROR_WINHTTP_OUT_OF_HANDLES, Row::Other, "No more handles could be made"},
-    {ERROR_WINHTTP_INTERNAL_ERROR, Row::Other, "An internal error occurred in WinHTTP"},
-    {ERROR_WINHTTP_INVALID_URL, Row::Other, "The URL is invalid"},
-    {ERROR_WINHTTP_UNRECOGNIZED_SCHEME, Row::Other, "The URL's scheme is not supported"},
-    {ERROR_WINHTTP_INVALID_OPTION, Row::Other, "An invalid option was requested"},
-    {ERROR_WINHTTP_OPTION_NOT_SETTABLE, Row::Other, "The option cannot be set"},
-    {ERROR_WINHTTP_SHUTDOWN, Row::Other, "WinHTTP has been shut down"},
-    {ERROR_WINHTTP_INCORRECT_HANDLE_TYPE, Row::Other,
+    {ERROR_WINHTTP_OPERATION_CANCELLED, Kind::Other, "The operation was canceled"},
+    {ERROR_WINHTTP_OUT_OF_HANDLES, Kind::Other, "No more handles could be made"},
+    {ERROR_WINHTTP_INTERNAL_ERROR, Kind::Other, "An internal error occurred in WinHTTP"},
+    {ERROR_WINHTTP_INVALID_URL, Kind::Other, "The URL is invalid"},
+    {ERROR_WINHTTP_UNRECOGNIZED_SCHEME, Kind::Other, "The URL's scheme is not supported"},
+    {ERROR_WINHTTP_INVALID_OPTION, Kind::Other, "An invalid option was requested"},
+    {ERROR_WINHTTP_OPTION_NOT_SETTABLE, Kind::Other, "The option cannot be set"},
+    {ERROR_WINHTTP_SHUTDOWN, Kind::Other, "WinHTTP has been shut down"},
+    {ERROR_WINHTTP_INCORRECT_HANDLE_TYPE, Kind::Other,
      "The handle is of the wrong type for this operation"},
-    {ERROR_WINHTTP_INCORRECT_HANDLE_STATE, Row::Other,
+    {ERROR_WINHTTP_INCORRECT_HANDLE_STATE, Kind::Other,
      "The handle is in the wrong state for this operation"},
-    {ERROR_WINHTTP_RESEND_REQUEST, Row::Other, "The request must be sent again"},
-    {ERROR_WINHTTP_REDIRECT_FAILED, Row::Other, "The redirection failed"},
-    {ERROR_WINHTTP_HEADER_NOT_FOUND, Row::Other, "The header was not found"},
-    {ERROR_WINHTTP_HTTP_PROTOCOL_MISMATCH, Row::Other,
+    {ERROR_WINHTTP_RESEND_REQUEST, Kind::Other, "The request must be sent again"},
+    {ERROR_WINHTTP_REDIRECT_FAILED, Kind::Other, "The redirection failed"},
+    {ERROR_WINHTTP_HEADER_NOT_FOUND, Kind::Other, "The header was not found"},
+    {ERROR_WINHTTP_HTTP_PROTOCOL_MISMATCH, Kind::Other,
      "The server does not speak the HTTP version required"},
 };
 
@@ -130,18 +132,19 @@ std::string winhttp_text(DWORD code) {
     return "WinHTTP error " + std::to_string(code);
 }
 
-error::Error tls_failure(const WinHttpFailure& failure) {
-    error::Error e = failures::tls(winhttp_text(failure.code));
-    for (const auto& [flag, text] : flag_texts)
-        if (failure.secure_flags & flag)
-            e.causes.emplace_back(text);
-    return e;
-}
-
-// The socket's or the resolver's own account, when trying again found one. A socket's error
-// carries its number; a resolver's reason is its text alone, as the resolver words it.
-std::string os_text_or_own(const WinHttpFailure& failure, std::string (*os_text)(int)) {
-    return failure.os_error ? os_text(failure.os_error) : error_text(failure.code);
+// The socket's or the resolver's own account, when repeating the failed step found one: a
+// socket's error carries its number, a resolver's reason is its text alone, as the resolver
+// words it. WinHTTP's own account otherwise; a TLS failure's details follow it.
+std::vector<std::string> texts_of(const WinHttpFailure& failure, Kind kind) {
+    if (failure.os_error)
+        return {kind == Kind::Dns ? console::system_message(failure.os_error)
+                                  : console::system_error_text(failure.os_error)};
+    std::vector<std::string> texts{error_text(failure.code)};
+    if (kind == Kind::Tls)
+        for (const auto& [flag, text] : flag_texts)
+            if (failure.secure_flags & flag)
+                texts.emplace_back(text);
+    return texts;
 }
 
 } // namespace
@@ -154,21 +157,8 @@ error::Error describe(const WinHttpFailure& failure) {
     if (failure.error)
         return *failure.error;
     const CodeRow* row = row_of(failure.code);
-    switch (row ? row->row : Row::Other) {
-    case Row::TcpConnect:
-        return failures::tcp_connect(os_text_or_own(failure, console::system_error_text));
-    case Row::Dns:
-        return failures::dns(os_text_or_own(failure, console::system_message));
-    case Row::Tls:
-        return tls_failure(failure);
-    case Row::ConnectionLost:
-        return failures::connection_lost();
-    case Row::Timeout:
-        return failures::timeout();
-    case Row::Other:
-        break;
-    }
-    return failures::send_request(error_text(failure.code));
+    Kind kind = row ? row->kind : Kind::Other;
+    return failures::make(kind, texts_of(failure, kind));
 }
 
 } // namespace http::winhttp
