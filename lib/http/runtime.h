@@ -9,6 +9,8 @@
 
 namespace http {
 
+class ConnectionPool;
+
 // Carries every HTTP exchange of the process, one at a time, on the thread that asks for it.
 // The run-time keeps the pool of kept-alive connections that all exchanges share.
 class Runtime {
@@ -40,11 +42,11 @@ public:
     // Closes the pooled connections whose idle limit has passed.
     void drop_idle_connections();
 
-    struct Pool;
-
 private:
-    explicit Runtime(std::unique_ptr<Pool> pool);
-    std::unique_ptr<Pool> pool_;
+    explicit Runtime(std::unique_ptr<ConnectionPool> pool);
+    std::unique_ptr<ConnectionPool> pool_;
+    std::optional<Clock::time_point> idle_since_; // when the last exchange ended
+    std::chrono::seconds idle_limit_{0};          // the last exchange's
 };
 
 } // namespace http

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <curl/curl.h>
 
-namespace http {
+namespace http::curl {
 namespace {
 
 using failures::Kind;
@@ -66,4 +66,4 @@ error::Error describe(const CurlFailure& failure) {
     return failures::make(kind, {text_of(failure, kind)});
 }
 
-} // namespace http
+} // namespace http::curl

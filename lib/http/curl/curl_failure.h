@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace http {
+namespace http::curl {
 
 // What a failed exchange left behind.
 struct CurlFailure {
@@ -18,4 +18,4 @@ struct CurlFailure {
 // The error of a failed exchange.
 error::Error describe(const CurlFailure& failure);
 
-} // namespace http
+} // namespace http::curl

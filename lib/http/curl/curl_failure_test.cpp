@@ -9,7 +9,7 @@ using error::Error;
 
 TEST(CurlFailure, EachCodeFindsItsRow) {
     struct Case {
-        http::CurlFailure failure;
+        http::curl::CurlFailure failure;
         Error expected;
     };
     const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(CurlFailure, EachCodeFindsItsRow) {
          {"Malformed request", {}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(http::describe(c.failure), c.expected) << c.failure.code;
+        EXPECT_EQ(http::curl::describe(c.failure), c.expected) << c.failure.code;
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
-namespace http {
+namespace http::curl {
 namespace {
 
 // What the resolver's thread and the waiting thread share; the last of them frees it.
@@ -105,4 +105,4 @@ std::expected<std::string, CurlFailure> look_up(const std::string& host,
     return std::move(lookup->outcome).value();
 }
 
-} // namespace http
+} // namespace http::curl

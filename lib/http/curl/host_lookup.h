@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace http {
+namespace http::curl {
 
 // Whether a host as a URL serializes it (a domain, an IPv4 address, an IPv6 address in
 // brackets) names a domain, which only a look-up turns into addresses.
@@ -20,4 +20,4 @@ bool is_domain(std::string_view host);
 std::expected<std::string, CurlFailure> look_up(const std::string& host,
                                                 std::chrono::steady_clock::time_point deadline);
 
-} // namespace http
+} // namespace http::curl

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace http {
+namespace http::curl {
 namespace {
 
 constexpr std::string_view blank_expect = "Expect:";
@@ -408,4 +408,4 @@ TransferOutcome Transfer::finish(CURLcode code) {
     return std::move(response);
 }
 
-} // namespace http
+} // namespace http::curl

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace http {
+namespace http::curl {
 
 using TransferOutcome = std::expected<Response, CurlFailure>;
 
@@ -63,4 +63,4 @@ struct Transfer {
     char error_text[CURL_ERROR_SIZE] = {};
 };
 
-} // namespace http
+} // namespace http::curl

@@ -1,4 +1,4 @@
-#include "http/runtime.h"
+#include "http/connection_pool.h"
 
 #include "console/console.h"
 #include "http/curl/host_lookup.h"
@@ -17,12 +17,8 @@
 #include <unistd.h>
 #include <unordered_map>
 
-namespace http {
+namespace http::curl {
 namespace {
-
-error::Error runtime_failure(std::string cause) {
-    return error::Error{"Failed building the Runtime", {std::move(cause)}};
-}
 
 // A process ends without OpenSSL's cleanup at exit, which frees what the end frees anyway;
 // builds that check for leaks keep it.
@@ -56,19 +52,18 @@ bool has_pending_input(const Connection& connection) {
     return ::poll(&waiting, 1, 0) != 0;
 }
 
-} // namespace
-
-struct Runtime::Pool {
+// libcurl's multi handle, which keeps the connections of every exchange.
+struct Pool final : ConnectionPool {
     CURLM* multi = nullptr;
     // The open connections that libcurl made, by socket: what closing one cleanly needs.
     std::unordered_map<curl_socket_t, Connection> connections;
-    std::optional<Clock::time_point> idle_since; // when the last exchange ended
-    std::chrono::seconds idle_limit{0};
 
-    ~Pool() {
+    ~Pool() override {
         close_all();
         curl_global_cleanup();
     }
+
+    error::Result<Response> post(Request request) override;
 
     static int on_close_socket(void* self, curl_socket_t socket) {
         static_cast<Pool*>(self)->connections.erase(socket);
@@ -79,7 +74,7 @@ struct Runtime::Pool {
     // Ends every pooled connection as its protocol asks: HTTP/2 with a GOAWAY, TLS with its
     // closing alert and TCP with a FIN. libcurl sends the alert of an HTTP/1.1 connection and
     // the FIN as it closes them; an HTTP/2 connection's last words are said here.
-    void close_all() {
+    void close_all() override {
         if (!multi)
             return;
         for (auto& [socket, connection] : connections)
@@ -88,7 +83,6 @@ struct Runtime::Pool {
         curl_multi_cleanup(multi);
         multi = nullptr;
         connections.clear();
-        idle_since.reset();
     }
 
     // libcurl has no call for a GOAWAY, and its own TLS output path needs a transfer in
@@ -138,8 +132,7 @@ struct Runtime::Pool {
             if (multi)
                 curl_multi_cleanup(multi);
             multi = nullptr;
-            return std::unexpected(
-                runtime_failure(reason ? console::system_error_text(reason) : "out of memory"));
+            return error::fail(reason ? console::system_error_text(reason) : "out of memory");
         }
         return {};
     }
@@ -151,12 +144,12 @@ struct Runtime::Pool {
 // The host's look-up serves a new connection. One that the pool holds for the same server is
 // reused instead, and should it be found closed, libcurl still has the addresses that the last
 // look-up gave it.
-bool Runtime::Pool::holds_connection_to(const std::string& origin) const {
+bool Pool::holds_connection_to(const std::string& origin) const {
     return std::ranges::any_of(connections,
                                [&](const auto& entry) { return entry.second.origin == origin; });
 }
 
-TransferOutcome Runtime::Pool::run(Transfer& transfer) {
+TransferOutcome Pool::run(Transfer& transfer) {
     const Target& target = transfer.request.target;
     transfer.connection.origin = origin_of(target);
     if (is_domain(target.host) && !holds_connection_to(transfer.connection.origin)) {
@@ -200,57 +193,42 @@ TransferOutcome Runtime::Pool::run(Transfer& transfer) {
     return transfer.finish(*done);
 }
 
-Runtime::Runtime(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
-
-error::Result<std::unique_ptr<Runtime>> Runtime::create(Options options) {
-    // libcurl would append every TLS session's secrets to the file this names, for anyone
-    // who captured the traffic, and open it at initialisation already.
-    ::unsetenv("SSLKEYLOGFILE");
-    // OpenSSL does each part of its set-up once, as first asked: asked here first, what libcurl
-    // asks for afterwards is done already or left out.
-    std::uint64_t setup = exit_cleanup;
-    if (!options.tls)
-        setup |= OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS |
-                 OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS;
-    if (!OPENSSL_init_crypto(setup, nullptr))
-        return std::unexpected(runtime_failure("OpenSSL could not be initialised"));
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        return std::unexpected(runtime_failure("libcurl could not be initialised"));
-    auto pool = std::make_unique<Pool>();
-    TRY(pool->open());
-    return std::unique_ptr<Runtime>(new Runtime(std::move(pool)));
-}
-
-Runtime::~Runtime() = default;
-
-error::Result<Response> Runtime::post(Request request) {
-    Pool& pool = *pool_;
-    pool.drop_stale_connections();
-    if (!pool.multi)
-        if (auto opened = pool.open(); !opened)
+error::Result<Response> Pool::post(Request request) {
+    drop_stale_connections();
+    if (!multi)
+        if (auto opened = open(); !opened)
             return std::unexpected(
-                failures::make(failures::Kind::Other, {opened.error().causes.front()}));
+                failures::make(failures::Kind::Other, {std::move(opened).error().message}));
     Transfer transfer(std::move(request));
-    TransferOutcome outcome = pool.run(transfer);
-    pool.idle_since = Clock::now();
-    pool.idle_limit = transfer.request.idle_limit;
+    TransferOutcome outcome = run(transfer);
     if (!outcome)
         return std::unexpected(describe(outcome.error()));
     return std::move(outcome).value();
 }
 
-std::optional<Runtime::Clock::time_point> Runtime::idle_deadline() const {
-    if (!pool_->idle_since)
-        return std::nullopt;
-    return *pool_->idle_since + pool_->idle_limit;
-}
+} // namespace
 
-// One exchange at a time to one server leaves every pooled connection idle since the last
-// exchange ended, so all of them are due together.
-void Runtime::drop_idle_connections() {
-    auto due = idle_deadline();
-    if (due && Clock::now() >= *due)
-        pool_->close_all();
+} // namespace http::curl
+
+namespace http {
+
+error::Result<std::unique_ptr<ConnectionPool>> open_connection_pool(Runtime::Options options) {
+    // libcurl would append every TLS session's secrets to the file this names, for anyone
+    // who captured the traffic, and open it at initialisation already.
+    ::unsetenv("SSLKEYLOGFILE");
+    // OpenSSL does each part of its set-up once, as first asked: asked here first, what libcurl
+    // asks for afterwards is done already or left out.
+    std::uint64_t setup = curl::exit_cleanup;
+    if (!options.tls)
+        setup |= OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS |
+                 OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS;
+    if (!OPENSSL_init_crypto(setup, nullptr))
+        return error::fail("OpenSSL could not be initialised");
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return error::fail("libcurl could not be initialised");
+    auto pool = std::make_unique<curl::Pool>();
+    TRY(pool->open());
+    return pool;
 }
 
 } // namespace http

@@ -1,4 +1,4 @@
-#include "http/runtime.h"
+#include "http/connection_pool.h"
 
 #include "http/failures.h"
 #include "http/winhttp/exchange.h"
@@ -9,10 +9,8 @@
 #include <windows.h>
 #include <winhttp.h>
 
-namespace http {
+namespace http::winhttp {
 namespace {
-
-using winhttp::Handle;
 
 struct SessionOption {
     DWORD option;
@@ -33,10 +31,10 @@ error::Result<Handle> open_session() {
     Handle session(::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                  WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!session)
-        return error::fail(winhttp::error_text(::GetLastError()));
+        return error::fail(error_text(::GetLastError()));
     for (auto [option, value, required] : session_options)
         if (!::WinHttpSetOption(session.get(), option, &value, sizeof value) && required)
-            return error::fail(winhttp::error_text(::GetLastError()));
+            return error::fail(error_text(::GetLastError()));
     return session;
 }
 
@@ -46,24 +44,21 @@ struct Place {
     bool operator==(const Place&) const = default;
 };
 
-} // namespace
-
 // WinHTTP keeps the connections of a session in the session's own pool: closing the session
 // closes them.
-struct Runtime::Pool {
+struct Pool final : ConnectionPool {
     Handle session;
     Handle connection; // for `place`
     Place place;
-    std::optional<Clock::time_point> idle_since; // when the last exchange ended
-    std::chrono::seconds idle_limit{0};
 
-    ~Pool() { close_all(); }
+    ~Pool() override { close_all(); }
 
-    void close_all() {
+    void close_all() override {
         connection.reset();
         session.reset();
-        idle_since.reset();
     }
+
+    error::Result<Response> post(Request request) override;
 
     error::Result<HINTERNET> connection_to(const Target& target) {
         if (!session)
@@ -73,59 +68,37 @@ struct Runtime::Pool {
             return connection.get();
         connection.reset();
         connection.reset(
-            ::WinHttpConnect(session.get(), winhttp::wide(target.host).c_str(), target.port, 0));
+            ::WinHttpConnect(session.get(), wide(target.host).c_str(), target.port, 0));
         if (!connection)
-            return error::fail(winhttp::error_text(::GetLastError()));
+            return error::fail(error_text(::GetLastError()));
         place = std::move(wanted);
         return connection.get();
     }
-
-    bool idle_too_long() const { return idle_since && Clock::now() >= *idle_since + idle_limit; }
 };
 
-Runtime::Runtime(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
-
-error::Result<std::unique_ptr<Runtime>> Runtime::create(Options) {
-    auto session = open_session();
-    if (!session)
-        return error::fail("Failed building the Runtime", {std::move(session).error().message});
-    auto pool = std::make_unique<Pool>();
-    pool->session = std::move(session).value();
-    return std::unique_ptr<Runtime>(new Runtime(std::move(pool)));
-}
-
-Runtime::~Runtime() = default;
-
-error::Result<Response> Runtime::post(Request request) {
-    Pool& pool = *pool_;
-    // A connection idle beyond its limit is not used again, even when no one woke to drop it.
-    if (pool.idle_too_long())
-        pool.close_all();
-    auto connection = pool.connection_to(request.target);
+error::Result<Response> Pool::post(Request request) {
+    auto connection = connection_to(request.target);
     if (!connection)
         return std::unexpected(
             failures::make(failures::Kind::Other, {std::move(connection).error().message}));
-    winhttp::Outcome outcome = winhttp::exchange(*connection, request);
+    Outcome outcome = exchange(*connection, request);
     if (outcome.connection_spoiled)
-        pool.close_all();
-    pool.idle_since = Clock::now();
-    pool.idle_limit = request.idle_limit;
+        close_all();
     if (!outcome.result)
-        return std::unexpected(winhttp::describe(outcome.result.error()));
+        return std::unexpected(describe(outcome.result.error()));
     return std::move(outcome.result).value();
 }
 
-std::optional<Runtime::Clock::time_point> Runtime::idle_deadline() const {
-    if (!pool_->idle_since)
-        return std::nullopt;
-    return *pool_->idle_since + pool_->idle_limit;
-}
+} // namespace
 
-// One exchange at a time to one server leaves every pooled connection idle since the last
-// exchange ended, so all of them are due together.
-void Runtime::drop_idle_connections() {
-    if (pool_->idle_too_long())
-        pool_->close_all();
+} // namespace http::winhttp
+
+namespace http {
+
+error::Result<std::unique_ptr<ConnectionPool>> open_connection_pool(Runtime::Options) {
+    auto pool = std::make_unique<winhttp::Pool>();
+    pool->session = TRY(winhttp::open_session());
+    return pool;
 }
 
 } // namespace http
