@@ -1,8 +1,8 @@
 #include "http/connection_pool.h"
 
 #include "http/failures.h"
-#include "http/winhttp/exchange.h"
 #include "http/winhttp/handle.h"
+#include "http/winhttp/post_request.h"
 #include "http/winhttp/wide.h"
 #include "http/winhttp/winhttp_failure.h"
 
@@ -81,7 +81,7 @@ error::Result<Response> Pool::post(Request request) {
     if (!connection)
         return std::unexpected(
             failures::make(failures::Kind::Other, {std::move(connection).error().message}));
-    Outcome outcome = exchange(*connection, request);
+    Outcome outcome = post_request(*connection, request);
     if (outcome.connection_spoiled)
         close_all();
     if (!outcome.result)

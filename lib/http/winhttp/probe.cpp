@@ -8,6 +8,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+// After the system headers it needs.
+#include <winhttp.h>
+
 namespace http::winhttp {
 namespace {
 
@@ -94,31 +97,35 @@ int connect_one(const ADDRINFOW& address, std::chrono::steady_clock::time_point 
     return error;
 }
 
-} // namespace
-
-int resolve_error(std::string_view host) {
-    Winsock winsock;
-    if (!winsock.started())
-        return 0;
-    Addresses found;
-    return look_up(host, nullptr, found);
-}
-
-int connect_error(std::string_view host, std::uint16_t port,
-                  std::chrono::steady_clock::time_point deadline) {
-    Winsock winsock;
-    if (!winsock.started())
-        return 0;
-    Addresses found;
-    if (look_up(host, std::to_wstring(port).c_str(), found) != 0)
-        return 0;
+// The socket error that a TCP connect meets, trying each address until `deadline`; 0 when one
+// connects, or none failed in time.
+int connect_error(const ADDRINFOW* addresses, std::chrono::steady_clock::time_point deadline) {
     int last = 0;
-    for (const ADDRINFOW* a = found.get(); a; a = a->ai_next) {
+    for (const ADDRINFOW* a = addresses; a; a = a->ai_next) {
         last = connect_one(*a, deadline);
         if (last == 0)
             return 0;
     }
     return last;
+}
+
+} // namespace
+
+void repeat_for_system_error(WinHttpFailure& failure, const Target& target,
+                             std::chrono::steady_clock::time_point deadline) {
+    if (failure.code != ERROR_WINHTTP_NAME_NOT_RESOLVED &&
+        failure.code != ERROR_WINHTTP_CANNOT_CONNECT)
+        return;
+    Winsock winsock;
+    if (!winsock.started())
+        return;
+    Addresses found;
+    if (int error = look_up(target.host, std::to_wstring(target.port).c_str(), found)) {
+        failure.code = ERROR_WINHTTP_NAME_NOT_RESOLVED;
+        failure.os_error = error;
+    } else if (failure.code == ERROR_WINHTTP_CANNOT_CONNECT) {
+        failure.os_error = connect_error(found.get(), deadline);
+    }
 }
 
 } // namespace http::winhttp

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
-#include <string_view>
+#include "http/exchange.h"
+#include "http/winhttp/winhttp_failure.h"
 
-// WinHTTP reports a failed connect or name look-up without the socket's or the resolver's
-// error; trying the same again with Winsock finds it. Nothing is sent.
+#include <chrono>
+
 namespace http::winhttp {
 
-// The resolver's error for `host` (a domain, or an address, IPv6 in brackets); 0 when it
-// resolves now.
-int resolve_error(std::string_view host);
-
-// The socket error that a TCP connect to `host` meets, trying each of its addresses until
-// `deadline`; 0 when one connects, or none failed in time.
-int connect_error(std::string_view host, std::uint16_t port,
-                  std::chrono::steady_clock::time_point deadline);
+// WinHTTP reports a failed name look-up or connect without the resolver's or the socket's
+// error. Repeating the step with Winsock finds it: the look-up of `target`'s host, and after a
+// failed connect the connect too, to each of its addresses until `deadline`. The error met is
+// noted in `failure`; should the name no longer resolve, the look-up's is the failure. Other
+// failures are left as they are. Nothing is sent.
+void repeat_for_system_error(WinHttpFailure& failure, const Target& target,
+                             std::chrono::steady_clock::time_point deadline);
 
 } // namespace http::winhttp

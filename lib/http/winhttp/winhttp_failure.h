@@ -13,8 +13,9 @@ struct WinHttpFailure {
     std::optional<error::Error> error = {}; // when the failure's text is already known
     std::uint32_t code = 0;                 // a WinHTTP error (12xxx) or a system error
     std::uint32_t secure_flags = 0;         // WINHTTP_CALLBACK_STATUS_FLAG_*, after a TLS failure
-    // The socket's or the resolver's error number, found by trying again what WinHTTP
-    // reported without it; 0 when none was found. Only a socket's error is shown with it.
+    // The socket's or the resolver's error number, which repeat_for_system_error finds for
+    // what WinHTTP reported without it; 0 when none was found. Only a socket's error is shown
+    // with its number.
     int os_error = 0;
 };
 

@@ -15,6 +15,6 @@ struct Outcome {
 
 // One POST through `connection` (a WinHttpConnect handle for the request's target), within
 // the request's time limit.
-Outcome exchange(void* connection, Request& request);
+Outcome post_request(void* connection, Request& request);
 
 } // namespace http::winhttp

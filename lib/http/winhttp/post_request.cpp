@@ -1,4 +1,4 @@
-#include "http/winhttp/exchange.h"
+#include "http/winhttp/post_request.h"
 
 #include "http/winhttp/async_request.h"
 #include "http/winhttp/head.h"
@@ -230,31 +230,21 @@ Outcome Run::go(HINTERNET connection) {
 // WinHTTP takes port 0 for the scheme's default one and would connect there. Nothing listens
 // on port 0; the system's own connect says so, as for any port where nothing listens.
 Outcome port_zero(const Target& target, Clock::time_point deadline) {
-    WinHttpFailure failure;
-    if (int error = resolve_error(target.host))
-        failure = {.code = ERROR_WINHTTP_NAME_NOT_RESOLVED, .os_error = error};
-    else
-        failure = {.code = ERROR_WINHTTP_CANNOT_CONNECT,
-                   .os_error = connect_error(target.host, 0, deadline)};
+    WinHttpFailure failure{.code = ERROR_WINHTTP_CANNOT_CONNECT};
+    repeat_for_system_error(failure, target, deadline);
     return Outcome{std::unexpected(std::move(failure))};
 }
 
 } // namespace
 
-Outcome exchange(void* connection, Request& request) {
+Outcome post_request(void* connection, Request& request) {
     auto deadline = Clock::now() + request.time_limit;
-    const Target& target = request.target;
-    if (target.port == 0)
-        return port_zero(target, deadline);
+    if (request.target.port == 0)
+        return port_zero(request.target, deadline);
     Outcome outcome = Run(request, deadline).go(static_cast<HINTERNET>(connection));
-    if (outcome.result)
-        return outcome;
     // What WinHTTP does not say, Winsock can: only the time left is spent on finding it.
-    auto& failure = outcome.result.error();
-    if (failure.code == ERROR_WINHTTP_NAME_NOT_RESOLVED)
-        failure.os_error = resolve_error(target.host);
-    else if (failure.code == ERROR_WINHTTP_CANNOT_CONNECT)
-        failure.os_error = connect_error(target.host, target.port, deadline);
+    if (!outcome.result)
+        repeat_for_system_error(outcome.result.error(), request.target, deadline);
     return outcome;
 }
 
