@@ -106,11 +106,6 @@ void finish_console_streams() {
     }
 }
 
-// WinHTTP's numbers are in its own message table rather than the system's.
-bool is_winhttp_error(DWORD code) {
-    return code >= 12000 && code < 13000;
-}
-
 void trim_line_end(std::string& text) {
     const std::size_t end = text.find_last_not_of(" \t\r\n");
     text.erase(end == text.npos ? 0 : end + 1);
@@ -150,15 +145,11 @@ void end_process(int status) {
 }
 
 std::string system_message(int number) {
-    const DWORD code = static_cast<DWORD>(number);
-    DWORD flags =
+    constexpr DWORD flags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    HMODULE winhttp = is_winhttp_error(code) ? ::GetModuleHandleW(L"winhttp.dll") : nullptr;
-    if (winhttp)
-        flags |= FORMAT_MESSAGE_FROM_HMODULE;
     wchar_t* message = nullptr;
-    const DWORD size =
-        ::FormatMessageW(flags, winhttp, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    const DWORD size = ::FormatMessageW(flags, nullptr, static_cast<DWORD>(number), 0,
+                                        reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::string text;
     if (size != 0)
         text = unicode::utf16_to_utf8(as_utf16(message, size));
