@@ -103,38 +103,17 @@ std::size_t on_body(char* data, std::size_t, std::size_t length, void* self) {
         return 0;
     if (t.rejected)
         return CURL_WRITEFUNC_ERROR;
-    if (t.received + length > t.request.max_response_body) {
-        t.stopped_by = error::Error{std::string(too_big), {}};
-        return CURL_WRITEFUNC_ERROR;
-    }
-    t.received += length;
-    std::string_view piece(data, length);
-    if (!t.first_piece_seen) {
-        t.first_piece_seen = true;
+    // libcurl knows the announced length once the body begins.
+    if (t.intake.received() == 0) {
         curl_off_t announced = -1;
         curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced > 0) {
-            auto expected =
-                std::min<std::size_t>(std::size_t(announced), t.request.max_response_body);
-            if (t.request.body_sink)
-                t.request.body_sink->announced(expected);
-            else
-                t.response.body.reserve(expected);
-        }
-        if (t.request.check_first_piece) {
-            auto drop = t.request.check_first_piece(piece);
-            if (!drop) {
-                t.stopped_by = std::move(drop).error();
+        if (announced > 0)
+            if (auto taken = t.intake.announce(std::uint64_t(announced)); !taken) {
+                t.stopped_by = std::move(taken).error();
                 return CURL_WRITEFUNC_ERROR;
             }
-            piece.remove_prefix(std::min(*drop, piece.size()));
-        }
     }
-    if (!t.request.body_sink) {
-        t.response.body.append(piece);
-        return length;
-    }
-    if (auto taken = t.request.body_sink->take(piece); !taken) {
+    if (auto taken = t.intake.take({data, length}); !taken) {
         t.stopped_by = std::move(taken).error();
         return CURL_WRITEFUNC_ERROR;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/body_intake.h"
 #include "http/curl/curl_failure.h"
 #include "http/exchange.h"
 #include "http/framing.h"
@@ -52,14 +53,13 @@ struct Transfer {
     curl_slist* resolved = nullptr;   // the host's addresses, for libcurl's resolve list
     bool host_stood_in = false;       // libcurl refused the host: a stand-in name took its place
     bool request_sent = false;        // libcurl was let send the request once
-    std::size_t received = 0;         // response body bytes, dropped ones included
-    bool first_piece_seen = false;
-    long status = 0;         // the final status, once its line arrived
-    bool rejected = false;   // the status is outside 200 to 299: the body is not read
+    long status = 0;                  // the final status, once its line arrived
+    bool rejected = false;            // the status is outside 200 to 299: the body is not read
     bool head_ended = false; // the empty line after the final status's header lines arrived
     Framing framing;         // of the final response's head
     std::optional<error::Error> stopped_by; // a callback's own reason for ending it
     Response response;
+    BodyIntake intake{request, response};
     char error_text[CURL_ERROR_SIZE] = {};
 };
 

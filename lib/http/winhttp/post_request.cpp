@@ -1,5 +1,6 @@
 #include "http/winhttp/post_request.h"
 
+#include "http/body_intake.h"
 #include "http/winhttp/async_request.h"
 #include "http/winhttp/head.h"
 #include "http/winhttp/probe.h"
@@ -67,16 +68,14 @@ private:
     std::expected<std::wstring, WinHttpFailure> raw_head();
     std::expected<Head, WinHttpFailure> final_head();
     std::expected<void, WinHttpFailure> read_body(const Head& head);
-    std::expected<void, WinHttpFailure> take(std::string_view piece);
 
     Request& request_;
     Clock::time_point deadline_;
     AsyncRequest async_;
-    std::size_t received_ = 0; // dropped bytes included
-    bool first_piece_seen_ = false;
     // Bytes came after the announced body: they would be read as the next answer.
     bool overrun_ = false;
     Response response_;
+    BodyIntake intake_{request_, response_};
 };
 
 std::expected<void, WinHttpFailure> Run::open(HINTERNET connection) {
@@ -145,41 +144,14 @@ std::expected<Head, WinHttpFailure> Run::final_head() {
     return *head;
 }
 
-std::expected<void, WinHttpFailure> Run::take(std::string_view piece) {
-    if (received_ + piece.size() > request_.max_response_body)
-        return std::unexpected(known(error::Error{std::string(too_big), {}}));
-    received_ += piece.size();
-    if (!first_piece_seen_) {
-        first_piece_seen_ = true;
-        if (request_.check_first_piece) {
-            auto drop = request_.check_first_piece(piece);
-            if (!drop)
-                return std::unexpected(known(std::move(drop).error()));
-            piece.remove_prefix(std::min(*drop, piece.size()));
-        }
-    }
-    if (!request_.body_sink) {
-        response_.body.append(piece);
-        return {};
-    }
-    if (auto taken = request_.body_sink->take(piece); !taken)
-        return std::unexpected(known(std::move(taken).error()));
-    return {};
-}
-
 std::expected<void, WinHttpFailure> Run::read_body(const Head& head) {
-    if (head.length && *head.length > request_.max_response_body)
-        return std::unexpected(known(error::Error{std::string(too_big), {}}));
-    if (head.length && *head.length > 0) {
-        if (request_.body_sink)
-            request_.body_sink->announced(std::size_t(*head.length));
-        else
-            response_.body.reserve(std::size_t(*head.length));
-    }
+    if (head.length)
+        if (auto announced = intake_.announce(*head.length); !announced)
+            return std::unexpected(known(std::move(announced).error()));
     HINTERNET h = async_.handle();
     // The body ends at its announced length, wherever WinHTTP would go on reading (Wine's
     // hands over what follows it, or waits for more).
-    auto left = [&] { return head.length ? *head.length - received_ : UINT64_MAX; };
+    auto left = [&] { return head.length ? *head.length - intake_.received() : UINT64_MAX; };
     while (left() > 0) {
         auto available = finish(::WinHttpQueryDataAvailable(h, nullptr));
         if (!available)
@@ -194,12 +166,12 @@ std::expected<void, WinHttpFailure> Run::read_body(const Head& head) {
             return std::unexpected(std::move(read).error());
         if (*read == 0)
             break;
-        if (auto taken = take({async_.buffer().data(), *read}); !taken)
-            return taken;
+        if (auto taken = intake_.take({async_.buffer().data(), *read}); !taken)
+            return std::unexpected(known(std::move(taken).error()));
     }
     // A body cut short by the end of the connection is no answer, even where WinHTTP lets
     // it pass.
-    if (head.length && received_ < *head.length)
+    if (head.length && intake_.received() < *head.length)
         return std::unexpected(failure_of(ERROR_WINHTTP_CONNECTION_ERROR));
     return {};
 }
