@@ -52,8 +52,25 @@ bool has_pending_input(const Connection& connection) {
     return ::poll(&waiting, 1, 0) != 0;
 }
 
-// libcurl's multi handle, which keeps the connections of every exchange.
+// libcurl's multi handle, which keeps the connections of every exchange. libcurl goes on
+// without its wake-up channel when that cannot be made; a run-time that cannot even make that
+// has no room for a connection either.
+error::Result<CURLM*> open_multi() {
+    errno = 0;
+    CURLM* multi = curl_multi_init();
+    int reason = errno;
+    if (multi && curl_multi_wakeup(multi) == CURLM_OK)
+        return multi;
+    if (multi)
+        curl_multi_cleanup(multi);
+    return error::fail(reason ? console::system_error_text(reason) : "out of memory");
+}
+
+// Made only once its multi handle is, so that a start that fails for want of descriptors
+// touches no object with a vtable: the sanitizer's check of one's type needs a descriptor.
 struct Pool final : ConnectionPool {
+    explicit Pool(CURLM* opened) : multi(opened) {}
+
     CURLM* multi = nullptr;
     // The open connections that libcurl made, by socket: what closing one cleanly needs.
     std::unordered_map<curl_socket_t, Connection> connections;
@@ -122,21 +139,6 @@ struct Pool final : ConnectionPool {
             close_all();
     }
 
-    error::Result<void> open() {
-        errno = 0;
-        multi = curl_multi_init();
-        int reason = errno;
-        // libcurl goes on without its wake-up channel when that cannot be made; a run-time
-        // that cannot even make that has no room for a connection either.
-        if (!multi || curl_multi_wakeup(multi) != CURLM_OK) {
-            if (multi)
-                curl_multi_cleanup(multi);
-            multi = nullptr;
-            return error::fail(reason ? console::system_error_text(reason) : "out of memory");
-        }
-        return {};
-    }
-
     bool holds_connection_to(const std::string& origin) const;
     TransferOutcome run(Transfer& transfer);
 };
@@ -195,10 +197,13 @@ TransferOutcome Pool::run(Transfer& transfer) {
 
 error::Result<Response> Pool::post(Request request) {
     drop_stale_connections();
-    if (!multi)
-        if (auto opened = open(); !opened)
+    if (!multi) {
+        auto opened = open_multi();
+        if (!opened)
             return std::unexpected(
                 failures::make(failures::Kind::Other, {std::move(opened).error().message}));
+        multi = *opened;
+    }
     Transfer transfer(std::move(request));
     TransferOutcome outcome = run(transfer);
     if (!outcome)
@@ -226,9 +231,12 @@ error::Result<std::unique_ptr<ConnectionPool>> open_connection_pool(Runtime::Opt
         return error::fail("OpenSSL could not be initialised");
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return error::fail("libcurl could not be initialised");
-    auto pool = std::make_unique<curl::Pool>();
-    TRY(pool->open());
-    return pool;
+    auto multi = curl::open_multi();
+    if (!multi) {
+        curl_global_cleanup();
+        return std::unexpected(std::move(multi).error());
+    }
+    return std::make_unique<curl::Pool>(*multi);
 }
 
 } // namespace http
