@@ -11,6 +11,7 @@
 // the request's id. GET /stats tells how many connections and requests were served and how
 // much processor time answering them took.
 
+#include "peer/listener.h"
 #include "swaps_text.h"
 #include "text/ascii_case.h"
 
@@ -242,35 +243,11 @@ void serve(int fd, const Answers& answers, Stats& stats) {
     ::close(fd);
 }
 
-struct Listener {
-    int fd = -1;
-    std::uint16_t port = 0;
-};
-
-std::optional<Listener> listen_on_loopback() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return std::nullopt;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 128) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return Listener{fd, ntohs(address.sin_port)};
-}
-
-void accept_forever(int listener, const Answers& answers, Stats& stats) {
+void accept_forever(peer::Listener& listener, const Answers& answers, Stats& stats) {
     for (;;) {
-        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
+        int fd = int(listener.accept());
+        if (fd < 0)
             return;
-        }
         int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::thread([fd, &answers, &stats] { serve(fd, answers, stats); }).detach();
@@ -357,7 +334,8 @@ std::optional<Cost> measure(std::uint16_t port, const Stats& stats, std::string_
     return Cost{wall.count() / count, cpu_us / count};
 }
 
-int measure_own_cost(const Answers& answers, Stats& stats, int listener, std::uint16_t port) {
+int measure_own_cost(const Answers& answers, Stats& stats, peer::Listener& listener) {
+    std::uint16_t port = listener.port();
     std::thread([&] { accept_forever(listener, answers, stats); }).detach();
     auto small = measure(port, stats, "peer_id", 20'000);
     auto large = measure(port, stats, "get_swaps", 40);
@@ -409,19 +387,20 @@ int main(int argc, char** argv) {
     sigaddset(&stop, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-    auto listener = listen_on_loopback();
+    auto listener = peer::Listener::open({.backlog = 128});
     if (!listener) {
-        std::fprintf(stderr, "fast_daemon: cannot listen on loopback: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "fast_daemon: cannot listen on loopback: %s\n",
+                     listener.error().message.c_str());
         return 1;
     }
     if (measuring) {
-        int status = measure_own_cost(answers, stats, listener->fd, listener->port);
+        int status = measure_own_cost(answers, stats, *listener);
         std::fflush(stdout);
         _exit(status); // the serving threads are still running
     }
 
-    std::thread([&] { accept_forever(listener->fd, answers, stats); }).detach();
-    std::printf("http://127.0.0.1:%u\n", unsigned(listener->port));
+    std::thread([&] { accept_forever(*listener, answers, stats); }).detach();
+    std::printf("http://127.0.0.1:%u\n", unsigned(listener->port()));
     std::fflush(stdout);
     sigdelset(&stop, SIGPIPE);
     int signal = 0;

@@ -4,12 +4,14 @@
 #include "e2e/credentials.h"
 #include "e2e/daemon.h"
 #include "e2e/measured.h"
+#include "peer/listener.h"
 #include "peer/private_hosts.h"
 
 #include <arpa/inet.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -308,29 +310,26 @@ TEST(HostileDaemon, AHugeStringOfTheWrongTypeStaysUnderTheMemoryCap) {
 class ResettingPeer {
 public:
     ResettingPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "cannot listen";
-        port_ = ntohs(address.sin_port);
+        auto listener = peer::Listener::open({.backlog = 8});
+        if (!listener) {
+            ADD_FAILURE() << listener.error().message;
+            return;
+        }
+        listener_ = std::move(*listener);
         thread_ = std::thread([this] { serve(); });
     }
     ~ResettingPeer() {
-        ::shutdown(listener_, SHUT_RDWR);
+        if (!listener_)
+            return;
+        listener_->stop();
         thread_.join();
-        ::close(listener_);
     }
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return listener_ ? listener_->port() : 0; }
 
 private:
     void serve() {
         for (int connection = 0;; ++connection) {
-            int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            int fd = int(listener_->accept());
             if (fd < 0)
                 return;
             auto request = read_request(fd);
@@ -373,8 +372,7 @@ private:
         }
     }
 
-    int listener_ = -1;
-    std::uint16_t port_ = 0;
+    std::optional<peer::Listener> listener_;
     std::thread thread_;
 };
 

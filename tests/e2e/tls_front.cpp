@@ -1,12 +1,14 @@
 #include "e2e/tls_front.h"
+#include "peer/listener.h"
+#include "peer/loopback.h"
 
-#include <arpa/inet.h>
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <csignal>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -18,8 +20,7 @@ namespace e2e {
 
 struct TlsFront::State {
     SSL_CTX* context = nullptr;
-    int listen_fd = -1;
-    std::uint16_t port = 0;
+    std::optional<peer::Listener> listener;
     std::uint16_t daemon_port = 0;
     std::thread acceptor;
     std::atomic<bool> stopping = false;
@@ -30,25 +31,13 @@ struct TlsFront::State {
     std::vector<int> open_fds; // shut down on stopping, which wakes their threads
     std::vector<std::thread> relays;
 
-    ~State() {
-        if (listen_fd >= 0)
-            ::close(listen_fd);
-        SSL_CTX_free(context);
-    }
+    ~State() { SSL_CTX_free(context); }
     void accept_loop();
     void relay(int client);
     int connect_daemon() const;
 };
 
 namespace {
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // Notes the client's offer and declines it, which leaves HTTP/1.1.
 int note_alpn_offer(SSL*, const unsigned char**, unsigned char*, const unsigned char* in,
@@ -75,7 +64,7 @@ bool write_all(int fd, const char* bytes, std::size_t size) {
 
 int TlsFront::State::connect_daemon() const {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(daemon_port);
+    sockaddr_in address = peer::loopback(daemon_port);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
@@ -85,7 +74,7 @@ int TlsFront::State::connect_daemon() const {
 
 void TlsFront::State::accept_loop() {
     while (true) {
-        int client = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        int client = int(listener->accept());
         if (client < 0 || stopping)
             return;
         std::lock_guard lock(mutex);
@@ -155,18 +144,13 @@ error::Result<std::unique_ptr<TlsFront>> TlsFront::start(const TestCa& ca,
     SSL_CTX_set_alpn_select_cb(
         state->context,
         [](SSL* tls, const unsigned char** out, unsigned char* out_size, const unsigned char* in,
-           unsigned int size, void*) {
-            return note_alpn_offer(tls, out, out_size, in, size, SSL_get_app_data(tls));
-        },
+           unsigned int size,
+           void*) { return note_alpn_offer(tls, out, out_size, in, size, SSL_get_app_data(tls)); },
         nullptr);
-    state->listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(state->listen_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(state->listen_fd, 16) != 0 ||
-        ::getsockname(state->listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    auto listener = peer::Listener::open();
+    if (!listener)
         return error::fail("tls front: cannot listen on loopback");
-    state->port = ntohs(address.sin_port);
+    state->listener = std::move(*listener);
     State* raw = state.get();
     state->acceptor = std::thread([raw] { raw->accept_loop(); });
     return std::unique_ptr<TlsFront>(new TlsFront(std::move(state)));
@@ -175,7 +159,7 @@ error::Result<std::unique_ptr<TlsFront>> TlsFront::start(const TestCa& ca,
 TlsFront::~TlsFront() {
     State& state = *state_;
     state.stopping = true;
-    ::shutdown(state.listen_fd, SHUT_RDWR);
+    state.listener->stop();
     state.acceptor.join();
     std::vector<std::thread> relays;
     {
@@ -189,7 +173,7 @@ TlsFront::~TlsFront() {
 }
 
 std::uint16_t TlsFront::port() const {
-    return state_->port;
+    return state_->listener->port();
 }
 
 std::size_t TlsFront::failed_handshakes() const {

@@ -1,7 +1,7 @@
 #include "http/runtime.h"
 
 #include "console/console.h"
-#include "http/winhttp/loopback_peer.h"
+#include "peer/loopback_peer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using error::Error;
-using http::winhttp::LoopbackPeer;
-using http::winhttp::ok;
+using peer::LoopbackPeer;
+using peer::ok;
 using testing::ElementsAre;
 
 constexpr std::size_t mib10 = 10 * 1024 * 1024;

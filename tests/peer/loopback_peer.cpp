@@ -1,19 +1,20 @@
-#include "http/winhttp/loopback_peer.h"
+#include "peer/loopback_peer.h"
+#include "peer/listener.h"
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include <optional>
 
-namespace http::winhttp {
+namespace peer {
 
 struct LoopbackPeer::Shared {
     std::vector<Reply> script;
     mutable std::mutex mutex;
     std::vector<Request> requests;
-    std::vector<SOCKET> sockets; // every one open, the listener first
+    std::optional<Listener> listener;
+    std::vector<SocketHandle> sockets; // every connection open
     std::vector<std::thread> servers;
     std::size_t connections = 0;
     std::size_t replies = 0;
@@ -37,14 +38,14 @@ std::size_t content_length(const std::string& head) {
     return length;
 }
 
-void serve(LoopbackPeer::Shared& shared, SOCKET s, std::size_t connection) {
+void serve(LoopbackPeer::Shared& shared, SocketHandle s, std::size_t connection) {
     std::string pending;
     char buffer[65536];
     auto fill = [&] {
-        int got = ::recv(s, buffer, sizeof buffer, 0);
-        if (got <= 0)
+        std::size_t got = receive(s, buffer);
+        if (got == 0)
             return false;
-        pending.append(buffer, std::size_t(got));
+        pending.append(buffer, got);
         return true;
     };
     while (true) {
@@ -71,32 +72,28 @@ void serve(LoopbackPeer::Shared& shared, SOCKET s, std::size_t connection) {
             }
             return;
         }
-        for (std::size_t sent = 0; sent < reply.bytes.size();) {
-            int n = ::send(s, reply.bytes.data() + sent, int(reply.bytes.size() - sent), 0);
-            if (n <= 0)
-                return;
-            sent += std::size_t(n);
-        }
+        if (!send_all(s, reply.bytes))
+            return;
         if (!reply.unasked.empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (::send(s, reply.unasked.data(), int(reply.unasked.size()), 0) <= 0)
+            if (!send_all(s, reply.unasked))
                 return;
         }
         if (reply.close) {
-            ::shutdown(s, SD_SEND);
+            shutdown_send(s);
             return;
         }
     }
 }
 
-void accept_all(LoopbackPeer::Shared& shared, SOCKET listener) {
+void accept_all(LoopbackPeer::Shared& shared) {
     while (true) {
-        SOCKET s = ::accept(listener, nullptr, nullptr);
-        if (s == INVALID_SOCKET)
+        SocketHandle s = shared.listener->accept();
+        if (s == no_socket)
             return;
         std::lock_guard lock(shared.mutex);
         if (shared.stopping) {
-            ::closesocket(s);
+            close_socket(s);
             return;
         }
         shared.sockets.push_back(s);
@@ -108,21 +105,13 @@ void accept_all(LoopbackPeer::Shared& shared, SOCKET listener) {
 
 LoopbackPeer::LoopbackPeer(std::vector<Reply> script, std::uint16_t port)
     : shared_(std::make_shared<Shared>()) {
-    WSADATA data;
-    ::WSAStartup(MAKEWORD(2, 2), &data);
     shared_->script = std::move(script);
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    int size = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(listener, 16) == 0 &&
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port_ = ntohs(address.sin_port);
-    shared_->sockets.push_back(listener);
-    acceptor_ = std::thread(accept_all, std::ref(*shared_), listener);
+    auto listener = Listener::open({.port = port});
+    if (!listener)
+        return;
+    port_ = listener->port();
+    shared_->listener = std::move(*listener);
+    acceptor_ = std::thread(accept_all, std::ref(*shared_));
 }
 
 LoopbackPeer::~LoopbackPeer() {
@@ -130,17 +119,22 @@ LoopbackPeer::~LoopbackPeer() {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
-        for (SOCKET s : shared_->sockets)
-            ::closesocket(s);
+        if (shared_->listener)
+            shared_->listener->stop();
+        // A silent reply's thread waits in a read.
+        for (SocketHandle s : shared_->sockets)
+            interrupt(s);
     }
-    acceptor_.join();
+    if (acceptor_.joinable())
+        acceptor_.join();
     {
         std::lock_guard lock(shared_->mutex);
         servers = std::move(shared_->servers);
     }
     for (auto& t : servers)
         t.join();
-    ::WSACleanup();
+    for (SocketHandle s : shared_->sockets)
+        close_socket(s);
 }
 
 std::vector<LoopbackPeer::Request> LoopbackPeer::requests() const {
@@ -158,4 +152,4 @@ LoopbackPeer::Reply ok(std::string body) {
                      "\r\n\r\n" + body};
 }
 
-} // namespace http::winhttp
+} // namespace peer

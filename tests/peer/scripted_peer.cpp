@@ -1,11 +1,10 @@
 #include "peer/scripted_peer.h"
+#include "peer/listener.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -17,9 +16,8 @@ namespace peer {
 struct ScriptedPeer::State {
     Responder responder;
     Options options;
-    int listen_fd = -1;
+    std::optional<Listener> listener;
     int stop_fd = -1; // an eventfd, readable once stopping
-    std::uint16_t port = 0;
     std::thread acceptor;
 
     mutable std::mutex mutex;
@@ -163,31 +161,11 @@ void stay_silent(int fd, int stop_fd) {
         ignored.clear();
 }
 
-bool parse_address(const std::string& text, std::uint16_t port, sockaddr_storage& address,
-                   socklen_t& length) {
-    std::memset(&address, 0, sizeof address);
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-    if (::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) == 1) {
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(port);
-        length = sizeof *v4;
-        return true;
-    }
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-    if (::inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) == 1) {
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(port);
-        length = sizeof *v6;
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void ScriptedPeer::State::accept_loop() {
-    while (wait_ready(listen_fd, POLLIN, stop_fd)) {
-        int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    while (wait_ready(int(listener->handle()), POLLIN, stop_fd)) {
+        int fd = int(listener->accept());
         if (fd < 0)
             continue;
         std::lock_guard lock(mutex);
@@ -241,29 +219,16 @@ error::Result<std::unique_ptr<ScriptedPeer>> ScriptedPeer::start(Responder respo
     auto state = std::make_unique<State>();
     state->responder = std::move(responder);
     state->options = std::move(options);
-    sockaddr_storage address;
-    socklen_t length;
-    if (!parse_address(state->options.address, state->options.port, address, length))
-        return error::fail("peer: not an IP address: " + state->options.address);
+    auto listener = Listener::open(
+        {.address = state->options.address, .port = state->options.port, .backlog = 64});
+    if (!listener)
+        return std::unexpected(listener.error());
+    state->listener = std::move(*listener);
     state->stop_fd = ::eventfd(0, EFD_CLOEXEC);
     if (state->stop_fd < 0)
         return std::unexpected(system_failure("eventfd"));
     auto peer = std::unique_ptr<ScriptedPeer>(new ScriptedPeer(std::move(state)));
     auto& s = *peer->state_;
-    s.listen_fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s.listen_fd < 0)
-        return std::unexpected(system_failure("socket"));
-    int on = 1;
-    ::setsockopt(s.listen_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(s.listen_fd, reinterpret_cast<sockaddr*>(&address), length) != 0)
-        return std::unexpected(system_failure("bind"));
-    if (::listen(s.listen_fd, 64) != 0)
-        return std::unexpected(system_failure("listen"));
-    if (::getsockname(s.listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return std::unexpected(system_failure("getsockname"));
-    s.port =
-        ntohs(address.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
-                                           : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
     s.acceptor = std::thread([&s] { s.accept_loop(); });
     return peer;
 }
@@ -276,13 +241,12 @@ ScriptedPeer::~ScriptedPeer() {
     // The acceptor has ended, so the list of workers no longer grows.
     for (auto& worker : state_->workers)
         worker.join();
-    if (state_->listen_fd >= 0)
-        ::close(state_->listen_fd);
-    ::close(state_->stop_fd);
+    if (state_->stop_fd >= 0)
+        ::close(state_->stop_fd);
 }
 
 std::uint16_t ScriptedPeer::port() const {
-    return state_->port;
+    return state_->listener->port();
 }
 
 std::string ScriptedPeer::url(std::string_view rest) const {
@@ -290,7 +254,7 @@ std::string ScriptedPeer::url(std::string_view rest) const {
     std::string text = "http://";
     text += v6 ? "[" + state_->options.address + "]" : state_->options.address;
     text += ':';
-    text += std::to_string(state_->port);
+    text += std::to_string(port());
     text += rest;
     return text;
 }

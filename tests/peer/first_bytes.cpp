@@ -1,7 +1,5 @@
 #include "peer/first_bytes.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,26 +20,18 @@ std::size_t record_size(const std::string& bytes) {
 } // namespace
 
 FirstBytes::FirstBytes() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 1) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    auto listener = Listener::open({.backlog = 1});
+    if (!listener)
         return;
-    port_ = ntohs(address.sin_port);
+    listener_ = std::move(*listener);
     thread_ = std::thread([this] { serve(); });
 }
 
 FirstBytes::~FirstBytes() {
-    if (listener_ >= 0)
-        ::shutdown(listener_, SHUT_RDWR);
+    if (listener_)
+        listener_->stop();
     if (thread_.joinable())
         thread_.join();
-    if (listener_ >= 0)
-        ::close(listener_);
 }
 
 std::string FirstBytes::bytes() {
@@ -51,10 +41,10 @@ std::string FirstBytes::bytes() {
 }
 
 void FirstBytes::serve() {
-    pollfd waiting{listener_, POLLIN, 0};
+    pollfd waiting{int(listener_->handle()), POLLIN, 0};
     if (::poll(&waiting, 1, patience_ms) <= 0)
         return;
-    int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = int(listener_->accept());
     if (fd < 0)
         return;
     pollfd incoming{fd, POLLIN, 0};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "peer/listener.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,15 +18,14 @@ public:
     FirstBytes(const FirstBytes&) = delete;
     FirstBytes& operator=(const FirstBytes&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return listener_ ? listener_->port() : 0; }
     // Waits for the connection to end; what arrived, empty when nothing did.
     std::string bytes();
 
 private:
     void serve();
 
-    int listener_ = -1;
-    std::uint16_t port_ = 0;
+    std::optional<Listener> listener_;
     std::string bytes_;
     std::thread thread_;
 };

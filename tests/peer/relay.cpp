@@ -1,7 +1,7 @@
 #include "peer/relay.h"
+#include "peer/listener.h"
 #include "peer/loopback.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -17,9 +18,8 @@
 
 namespace peer {
 struct Relay::State {
-    int listener = -1;
+    std::optional<Listener> listener;
     int wake[2] = {-1, -1}; // written to end every connection
-    std::uint16_t port = 0;
     std::uint16_t server_port = 0;
     mutable std::mutex lock;
     mutable std::condition_variable changed;
@@ -30,14 +30,14 @@ struct Relay::State {
     std::vector<std::thread> threads;
 
     ~State() {
-        for (int fd : {listener, wake[0], wake[1]})
+        for (int fd : wake)
             if (fd >= 0)
                 ::close(fd);
     }
 
     void accept_all() {
         for (;;) {
-            int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            int client = int(listener->accept());
             if (client < 0)
                 return;
             int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -99,15 +99,12 @@ struct Relay::State {
 error::Result<std::unique_ptr<Relay>> Relay::start(std::uint16_t server_port) {
     auto state = std::make_unique<State>();
     state->server_port = server_port;
-    state->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    auto address = loopback(0);
-    socklen_t length = sizeof address;
-    if (state->listener < 0 || ::pipe2(state->wake, O_CLOEXEC) != 0 ||
-        ::bind(state->listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(state->listener, 8) != 0 ||
-        ::getsockname(state->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    auto listener = Listener::open({.backlog = 8});
+    if (!listener)
+        return std::unexpected(listener.error());
+    state->listener = std::move(*listener);
+    if (::pipe2(state->wake, O_CLOEXEC) != 0)
         return error::fail(std::string("relay: ") + std::strerror(errno));
-    state->port = ntohs(address.sin_port);
     State* serving = state.get();
     std::thread accepting([serving] { serving->accept_all(); });
     auto relay = std::unique_ptr<Relay>(new Relay(std::move(state)));
@@ -123,7 +120,7 @@ Relay::~Relay() {
         std::lock_guard held(state_->lock);
         state_->stopping = true;
     }
-    ::shutdown(state_->listener, SHUT_RDWR);
+    state_->listener->stop();
     if (::write(state_->wake[1], "x", 1) != 1)
         std::abort(); // the connections' threads could never be joined
     std::vector<std::thread> threads;
@@ -136,7 +133,7 @@ Relay::~Relay() {
 }
 
 std::uint16_t Relay::port() const {
-    return state_->port;
+    return state_->listener->port();
 }
 
 bool Relay::wait_for_ends(std::chrono::milliseconds limit) const {

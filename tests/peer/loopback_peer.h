@@ -7,11 +7,12 @@
 #include <thread>
 #include <vector>
 
-namespace http::winhttp {
+namespace peer {
 
-// A server on 127.0.0.1 for the backend's tests, in the test's own process (the Linux-side
-// peers cannot serve a program under Wine from its own tests). Each request on a connection
-// gets the next reply of the script, the last one repeated; it stops on destruction.
+// A server on 127.0.0.1 for the HTTP run-time's tests, in the test's own process and on every
+// platform (the Linux-side peers cannot serve a program under Wine from its own tests). Each
+// request on a connection gets the next reply of the script, the last one repeated; it stops on
+// destruction.
 class LoopbackPeer {
 public:
     struct Reply {
@@ -49,4 +50,4 @@ private:
 // A reply of status 200 with this body and its length.
 LoopbackPeer::Reply ok(std::string body);
 
-} // namespace http::winhttp
+} // namespace peer
