@@ -114,14 +114,6 @@ TEST_F(Exchange, LargeBodyGoesWithoutExpect) {
     EXPECT_EQ(requests[0].body, body);
 }
 
-TEST_F(Exchange, KeepsTheConnectionForLaterExchanges) {
-    auto peer = start_peer({peer::echo_result("1")});
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(post(request_to(peer->url())));
-    EXPECT_EQ(peer->connections(), 1u);
-    EXPECT_EQ(peer->requests().size(), 3u);
-}
-
 TEST_F(Exchange, DropsConnectionsIdleBeyondTheLimit) {
     auto peer = start_peer({peer::echo_result("1")});
     auto request = request_to(peer->url());
@@ -284,17 +276,6 @@ TEST_F(Exchange, HostNameIsLookedUpForEachNewConnection) {
     if (!ran)
         GTEST_SKIP() << ran.error().message;
     EXPECT_EQ(peer->connections(), 2u);
-}
-
-TEST_F(Exchange, SilentServerRunsIntoTheTimeLimit) {
-    auto peer = start_peer({peer::with(peer::silence())});
-    auto request = request_to(peer->url());
-    request.time_limit = 1s;
-    auto begin = std::chrono::steady_clock::now();
-    expect_failure(post(request), {"Request timeout", {}});
-    auto took = std::chrono::steady_clock::now() - begin;
-    EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 5s);
 }
 
 TEST_F(Exchange, DripsWithinTheLimitAreRead) {

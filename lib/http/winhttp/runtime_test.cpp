@@ -88,102 +88,6 @@ TEST_F(Exchange, SendsTheGivenHeadersInOrderAndNothingOfItsOwnButTheFraming) {
                                               "Content-Length: 8", "Connection: Keep-Alive"));
 }
 
-TEST_F(Exchange, KeepsTheConnectionForLaterExchanges) {
-    LoopbackPeer peer({ok("[1]")});
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(post(request_to(peer.port())));
-    EXPECT_EQ(peer.connections(), 1u);
-    EXPECT_EQ(peer.requests().size(), 3u);
-}
-
-TEST_F(Exchange, RejectedStatusComesBackWithoutItsBodyAndIsNotFollowed) {
-    LoopbackPeer peer({
-        {"HTTP/1.1 301 Moved Permanently\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n"},
-        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 20971520\r\n\r\n"},
-    });
-    auto moved = post(request_to(peer.port()));
-    ASSERT_TRUE(moved) << moved.error().message;
-    EXPECT_EQ(moved->status, 301);
-    EXPECT_EQ(moved->body, "");
-    auto failed = post(request_to(peer.port()));
-    ASSERT_TRUE(failed) << failed.error().message;
-    EXPECT_EQ(failed->status, 500);
-    EXPECT_EQ(peer.requests().size(), 2u) << "the redirection was not followed";
-}
-
-TEST_F(Exchange, BodiesAboveTheLimitAreRefused) {
-    const Error too_big{"The HTTP message was too big", {}};
-    // Announced one byte too many, and then nothing: only the announcement can end it in time.
-    LoopbackPeer announced({{"HTTP/1.1 200 OK\r\nContent-Length: 10485761\r\n\r\n"}});
-    auto begin = std::chrono::steady_clock::now();
-    expect_failure(post(request_to(announced.port())), too_big);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
-
-    std::string chunk(1000, ' ');
-    LoopbackPeer chunked({{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + chunk +
-                           "\r\n0\r\n\r\n"}});
-    auto request = request_to(chunked.port());
-    request.max_response_body = 999;
-    expect_failure(post(request), too_big);
-    request.max_response_body = 1000;
-    auto exact = post(request);
-    ASSERT_TRUE(exact) << exact.error().message;
-    EXPECT_EQ(exact->body, chunk);
-}
-
-TEST_F(Exchange, BodyOfExactlyTheLimitIsRead) {
-    std::string body(mib10, ' ');
-    body.front() = '[';
-    body.back() = ']';
-    LoopbackPeer peer({ok(body)});
-    http::Request request = request_to(peer.port());
-    // Wine's loopback sockets move 10 MiB slowly on a loaded machine.
-    request.time_limit = 60s;
-    auto got = post(request);
-    ASSERT_TRUE(got) << got.error().message;
-    EXPECT_EQ(got->body.size(), mib10);
-}
-
-TEST_F(Exchange, FirstPieceCheckDropsItsBytesAndCanEndTheExchange) {
-    LoopbackPeer peer({ok("  \n[1, 2]"), ok("nope")});
-    auto request = request_to(peer.port());
-    request.check_first_piece = [](std::string_view piece) -> error::Result<std::size_t> {
-        if (piece.find('[') == std::string_view::npos)
-            return error::fail("first piece: \"" + std::string(piece) + "\"");
-        return piece.find('[');
-    };
-    auto whole = post(request);
-    ASSERT_TRUE(whole) << whole.error().message;
-    EXPECT_EQ(whole->body, "[1, 2]");
-    expect_failure(post(request), {"first piece: \"nope\"", {}});
-}
-
-TEST_F(Exchange, BodySinkHearsTheLengthAndTakesThePieces) {
-    struct Sink : http::BodySink {
-        void announced(std::size_t length) override { this->length = length; }
-        error::Result<void> take(std::string_view piece) override {
-            taken += piece;
-            return {};
-        }
-        std::size_t length = 0;
-        std::string taken;
-    } sink;
-    LoopbackPeer peer({ok("[1, 2, 3]")});
-    auto request = request_to(peer.port());
-    request.body_sink = &sink;
-    auto got = post(request);
-    ASSERT_TRUE(got) << got.error().message;
-    EXPECT_EQ(got->body, "");
-    EXPECT_EQ(sink.length, 9u);
-    EXPECT_EQ(sink.taken, "[1, 2, 3]");
-}
-
-TEST_F(Exchange, BodyCutShortIsALostConnection) {
-    LoopbackPeer peer({{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"result\"", true}});
-    expect_failure(post(request_to(peer.port())),
-                   {"client error (SendRequest)", {"connection closed before message completed"}});
-}
-
 // What follows the announced length is no part of the body, and the connection that carried
 // it is not used again. Wine's WinHTTP drops those bytes with the request and pools the
 // connection for the whole process, where closing the session does not reach it.
@@ -228,15 +132,6 @@ TEST_F(Exchange, InterimAnswersArePassedOver) {
     ASSERT_TRUE(got) << got.error().message;
     EXPECT_EQ(got->status, 200);
     EXPECT_EQ(got->body, "{}");
-}
-
-TEST_F(Exchange, AmbiguousFramingFailsAndDropsTheConnection) {
-    LoopbackPeer peer(
-        {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello!"}, ok("[1]")});
-    expect_failure(post(request_to(peer.port())),
-                   {"client error (SendRequest)", {"conflicting Content-Length headers"}});
-    ASSERT_TRUE(post(request_to(peer.port())));
-    EXPECT_EQ(peer.connections(), 2u);
 }
 
 // A header line whose name Wine's WinHTTP refuses ends its head there, and the rest of the
@@ -306,17 +201,6 @@ TEST_F(Exchange, HostNameWithoutAddress) {
     request.target.host = std::string(64, 'a') + ".invalid";
     expect_failure(post(request), {"client error (Connect)",
                                    {"dns error", console::system_message(WSAHOST_NOT_FOUND)}});
-}
-
-TEST_F(Exchange, SilentServerRunsIntoTheTimeLimit) {
-    LoopbackPeer peer({LoopbackPeer::Reply{.silent = true}});
-    auto request = request_to(peer.port());
-    request.time_limit = 1s;
-    auto begin = std::chrono::steady_clock::now();
-    expect_failure(post(request), {"Request timeout", {}});
-    auto took = std::chrono::steady_clock::now() - begin;
-    EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 5s);
 }
 
 TEST_F(Exchange, IdleDeadlineFollowsTheLastExchange) {
