@@ -1,6 +1,7 @@
 #include "http/runtime.h"
 
 #include "peer/loopback_peer.h"
+#include "peer/runtime_exchange.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -11,33 +12,11 @@ namespace {
 using namespace std::chrono_literals;
 using error::Error;
 using peer::LoopbackPeer;
+using peer::mib10;
 using peer::ok;
+using peer::request_to;
 
-constexpr std::size_t mib10 = 10 * 1024 * 1024;
-
-http::Request request_to(std::uint16_t port, std::string body = "{}") {
-    http::Request request;
-    request.target = {.tls = false, .host = "127.0.0.1", .port = port, .path_and_query = "/"};
-    request.headers = {"content-type: application/json", "accept: application/json"};
-    request.body = std::move(body);
-    request.max_response_body = mib10;
-    request.time_limit = 10s;
-    request.idle_limit = 90s;
-    return request;
-}
-
-class Contract : public testing::Test {
-protected:
-    error::Result<http::Response> post(http::Request request) {
-        return runtime->post(std::move(request));
-    }
-    void expect_failure(const error::Result<http::Response>& got, const Error& expected) {
-        ASSERT_FALSE(got) << "status " << got->status << " body " << got->body.substr(0, 100);
-        EXPECT_EQ(got.error(), expected);
-    }
-
-    std::unique_ptr<http::Runtime> runtime = std::move(http::Runtime::create({})).value();
-};
+class Contract : public peer::RuntimeExchange {};
 
 TEST_F(Contract, KeepsTheConnectionForLaterExchanges) {
     LoopbackPeer peer({ok("[1]")});

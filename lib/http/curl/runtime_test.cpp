@@ -6,6 +6,7 @@
 #include "peer/name_server.h"
 #include "peer/private_hosts.h"
 #include "peer/relay.h"
+#include "peer/runtime_exchange.h"
 #include "peer/scoped_env.h"
 #include "peer/scripted_peer.h"
 #include "url/url.h"
@@ -33,13 +34,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::size_t mib10 = 10 * 1024 * 1024;
-
-std::unique_ptr<http::Runtime> make_runtime() {
-    auto runtime = http::Runtime::create({});
-    EXPECT_TRUE(runtime) << runtime.error().message;
-    return std::move(runtime).value();
-}
+using peer::mib10;
 
 std::unique_ptr<peer::ScriptedPeer> start_peer(std::vector<peer::Step> steps) {
     auto started = peer::ScriptedPeer::start(peer::sequence(std::move(steps)));
@@ -57,29 +52,11 @@ http::Target target_of(std::string_view url) {
             .path_and_query = parsed->path_and_query()};
 }
 
+class Exchange : public peer::RuntimeExchange {};
+
 http::Request request_to(std::string_view url, std::string body = "{}") {
-    http::Request request;
-    request.target = target_of(url);
-    request.headers = {"content-type: application/json", "accept: application/json"};
-    request.body = std::move(body);
-    request.max_response_body = mib10;
-    request.time_limit = 10s;
-    request.idle_limit = 90s;
-    return request;
+    return peer::request_to(target_of(url), std::move(body));
 }
-
-class Exchange : public testing::Test {
-protected:
-    error::Result<http::Response> post(http::Request request) {
-        return runtime->post(std::move(request));
-    }
-    void expect_failure(const error::Result<http::Response>& got, const Error& expected) {
-        ASSERT_FALSE(got) << "status " << got->status << " body " << got->body.substr(0, 100);
-        EXPECT_EQ(got.error(), expected);
-    }
-
-    std::unique_ptr<http::Runtime> runtime = make_runtime();
-};
 
 TEST_F(Exchange, SendsOnlyTheGivenHeadersAndTheFraming) {
     auto peer = start_peer({peer::echo_result("1")});

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "peer/loopback_peer.h"
+#include "peer/runtime_exchange.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,25 +15,15 @@ using namespace std::chrono_literals;
 using error::Error;
 using peer::LoopbackPeer;
 using peer::ok;
+using peer::request_to;
 using testing::ElementsAre;
-
-constexpr std::size_t mib10 = 10 * 1024 * 1024;
-
-http::Request request_to(std::uint16_t port, std::string body = "{}") {
-    http::Request request;
-    request.target = {.tls = false, .host = "127.0.0.1", .port = port, .path_and_query = "/"};
-    request.headers = {"content-type: application/json", "accept: application/json"};
-    request.body = std::move(body);
-    request.max_response_body = mib10;
-    request.time_limit = 10s;
-    request.idle_limit = 90s;
-    return request;
-}
 
 bool under_wine() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
 }
+
+class Exchange : public peer::RuntimeExchange {};
 
 // The header lines of a request head, without the request line.
 std::vector<std::string> header_lines(const std::string& head) {
@@ -43,19 +34,6 @@ std::vector<std::string> header_lines(const std::string& head) {
         lines.push_back(head.substr(at, end - at));
     return lines;
 }
-
-class Exchange : public testing::Test {
-protected:
-    error::Result<http::Response> post(http::Request request) {
-        return runtime->post(std::move(request));
-    }
-    void expect_failure(const error::Result<http::Response>& got, const Error& expected) {
-        ASSERT_FALSE(got) << "status " << got->status << " body " << got->body.substr(0, 100);
-        EXPECT_EQ(got.error(), expected);
-    }
-
-    std::unique_ptr<http::Runtime> runtime = std::move(http::Runtime::create({})).value();
-};
 
 TEST_F(Exchange, SendsTheGivenHeadersInOrderAndNothingOfItsOwnButTheFraming) {
     LoopbackPeer peer({ok("[1]")});
