@@ -69,7 +69,9 @@ error::Result<Listener> Listener::open(Options options) {
 Listener::~Listener() {
     if (handle_ == no_socket)
         return;
-    if (!(stopped_ && sockets::stopping_closes))
+    if (stopped_)
+        release_interrupted(handle_);
+    else
         close_socket(handle_);
     sockets::end();
 }
@@ -87,7 +89,7 @@ Listener& Listener::operator=(Listener&& other) noexcept {
 
 void Listener::stop() {
     stopped_ = true;
-    sockets::stop_accepting(handle_);
+    interrupt(handle_);
 }
 
 } // namespace peer

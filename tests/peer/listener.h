@@ -53,8 +53,10 @@ std::size_t receive(SocketHandle socket, std::span<char> into);
 bool send_all(SocketHandle socket, std::string_view bytes);
 // Ends the sending direction; the peer reads the end of the stream.
 void shutdown_send(SocketHandle socket);
-// Ends the waits on the socket in other threads; close_socket follows once they returned.
+// Ends the waits on the socket in other threads; release_interrupted(socket) follows once they
+// returned, in place of close_socket.
 void interrupt(SocketHandle socket);
+void release_interrupted(SocketHandle socket);
 void close_socket(SocketHandle socket);
 
 } // namespace peer

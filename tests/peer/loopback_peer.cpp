@@ -134,7 +134,7 @@ LoopbackPeer::~LoopbackPeer() {
     for (auto& t : servers)
         t.join();
     for (SocketHandle s : shared_->sockets)
-        close_socket(s);
+        release_interrupted(s);
 }
 
 std::vector<LoopbackPeer::Request> LoopbackPeer::requests() const {

@@ -39,8 +39,14 @@ void shutdown_send(SocketHandle socket) {
     ::shutdown(sockets::native(socket), SHUT_WR);
 }
 
+// A shut-down socket ends every wait on it, a listener's accept too, and still holds its port
+// until closed.
 void interrupt(SocketHandle socket) {
     ::shutdown(sockets::native(socket), SHUT_RDWR);
+}
+
+void release_interrupted(SocketHandle socket) {
+    close_socket(socket);
 }
 
 void close_socket(SocketHandle socket) {

@@ -33,11 +33,6 @@ inline void allow_reuse(SocketHandle socket) {
     int on = 1;
     ::setsockopt(native(socket), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
 }
-// A shut-down listener fails every accept at once and still holds its port until closed.
-inline constexpr bool stopping_closes = false;
-inline void stop_accepting(SocketHandle socket) {
-    ::shutdown(native(socket), SHUT_RDWR);
-}
 inline std::string last_error() {
     return std::strerror(errno);
 }

@@ -31,9 +31,13 @@ void shutdown_send(SocketHandle socket) {
     ::shutdown(sockets::native(socket), SD_SEND);
 }
 
+// Winsock's shutdown does not end a call that waits on the socket (an accept, a read); closing
+// it does, so nothing is left to release.
 void interrupt(SocketHandle socket) {
-    ::shutdown(sockets::native(socket), SD_BOTH);
+    ::closesocket(sockets::native(socket));
 }
+
+void release_interrupted(SocketHandle) {}
 
 void close_socket(SocketHandle socket) {
     ::closesocket(sockets::native(socket));

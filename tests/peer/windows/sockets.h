@@ -31,11 +31,6 @@ inline SocketHandle open_stream(int family) {
 // Winsock's SO_REUSEADDR would let another socket take the port from under the listener, so
 // the default stays.
 inline void allow_reuse(SocketHandle) {}
-// Winsock's shutdown does not wake an accept waiting on a listener; closing it does.
-inline constexpr bool stopping_closes = true;
-inline void stop_accepting(SocketHandle socket) {
-    ::closesocket(native(socket));
-}
 inline std::string last_error() {
     return "Winsock error " + std::to_string(::WSAGetLastError());
 }
