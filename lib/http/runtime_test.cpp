@@ -77,11 +77,7 @@ TEST_F(Contract, BodyOfExactlyTheLimitIsRead) {
 TEST_F(Contract, FirstPieceCheckDropsItsBytesAndCanEndTheExchange) {
     LoopbackPeer peer({ok("  \n[1, 2]"), ok("nope")});
     auto request = request_to(peer.port());
-    request.check_first_piece = [](std::string_view piece) -> error::Result<std::size_t> {
-        if (piece.find('[') == std::string_view::npos)
-            return error::fail("first piece: \"" + std::string(piece) + "\"");
-        return piece.find('[');
-    };
+    request.check_first_piece = peer::skip_to_bracket;
     auto whole = post(request);
     ASSERT_TRUE(whole) << whole.error().message;
     EXPECT_EQ(whole->body, "[1, 2]");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The client's side of the HTTP run-time's tests against a peer.
 namespace peer {
@@ -30,6 +31,14 @@ inline http::Request request_to(http::Target target, std::string body = "{}") {
 inline http::Request request_to(std::uint16_t port, std::string body = "{}") {
     return request_to({.tls = false, .host = "127.0.0.1", .port = port, .path_and_query = "/"},
                       std::move(body));
+}
+
+// A first-piece check that drops what comes before the first '[' and refuses a piece without
+// one, naming it.
+inline error::Result<std::size_t> skip_to_bracket(std::string_view piece) {
+    if (piece.find('[') == std::string_view::npos)
+        return error::fail("first piece: \"" + std::string(piece) + "\"");
+    return piece.find('[');
 }
 
 // A run-time of the backend that is built, one per test.

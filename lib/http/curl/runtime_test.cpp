@@ -160,11 +160,7 @@ TEST_F(Exchange, FirstPieceCheckSeesOnlyTheFirstPiece) {
         peer::with(peer::drip(std::string(head) + "  \n[1, 2]", head.size() + 1, 100ms)),
     });
     auto request = request_to(peer->url());
-    request.check_first_piece = [](std::string_view piece) -> error::Result<std::size_t> {
-        if (piece.find('[') == std::string_view::npos)
-            return error::fail("first piece: \"" + std::string(piece) + "\"");
-        return piece.find('[');
-    };
+    request.check_first_piece = peer::skip_to_bracket;
     auto whole = post(request);
     ASSERT_TRUE(whole) << whole.error().message;
     EXPECT_EQ(whole->body, "[1, 2]") << "the blanks the check dropped are gone";
