@@ -1,5 +1,6 @@
 #include "json_writer.h"
 
+#include "unicode/surrogates.h"
 #include "unicode/utf8_decode.h"
 
 namespace fuzz {
@@ -39,9 +40,9 @@ void write_string(std::string& out, std::string_view text, bool ascii_only) {
             ++i;
         } else {
             std::uint32_t cp = next_code_point(text, i);
-            if (cp >= 0x10000) {
-                append_escape(out, 0xD800 + ((cp - 0x10000) >> 10));
-                append_escape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+            if (cp >= unicode::first_supplementary) {
+                append_escape(out, unicode::high_surrogate_of(cp));
+                append_escape(out, unicode::low_surrogate_of(cp));
             } else {
                 append_escape(out, cp);
             }

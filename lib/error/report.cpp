@@ -1,8 +1,7 @@
 #include "error/report.h"
 
-#include "text/decimal.h"
-
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 namespace error {
@@ -20,6 +19,16 @@ void append_indented(std::string& out, std::string_view text, std::string_view i
         out.append(indent);
         start = end + 1;
     }
+}
+
+// The cause's number right-aligned in five columns, so that the colons line up to 99999.
+void append_number(std::string& out, size_t number) {
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const auto length = static_cast<size_t>(end - digits);
+    if (length < 5)
+        out.append(5 - length, ' ');
+    out.append(digits, end);
 }
 
 // An upper bound of the report's length: every line break may take an indentation.
@@ -51,7 +60,7 @@ void append_report_form(std::string& out, const Error& error) {
     }
     for (size_t i = 0; i < error.causes.size(); ++i) {
         out.push_back('\n');
-        text::append_decimal(out, i, 5, ' ');
+        append_number(out, i);
         out += ": ";
         append_indented(out, error.causes[i], "       ");
     }

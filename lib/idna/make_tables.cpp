@@ -17,6 +17,7 @@
 
 // Included from beside this file, not through lib/: ICU's headers include each other as
 // "unicode/...", which the project's lib/unicode would shadow.
+#include "../unicode/surrogates.h"
 #include "table_format.h"
 
 #include <unicode/normalizer2.h>
@@ -92,7 +93,7 @@ std::optional<std::uint16_t> properties_of(const Normalizers& n, char32_t c) {
 std::optional<std::vector<Cell>> classify(const Normalizers& n) {
     std::vector<Cell> cells(code_point_limit);
     for (char32_t c = 0; c < code_point_limit; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
+        if (unicode::is_surrogate(c))
             continue; // never in UTF-8 text: left disallowed
         UErrorCode status = U_ZERO_ERROR;
         const icu::UnicodeString alone(static_cast<UChar32>(c));
@@ -296,9 +297,9 @@ private:
     std::optional<std::uint32_t> text_mapping(const std::u32string& text) {
         std::u16string units;
         for (char32_t x : text) {
-            if (x >= 0x10000) {
-                units += static_cast<char16_t>(0xD7C0 + (x >> 10));
-                units += static_cast<char16_t>(0xDC00 | (x & 0x3FF));
+            if (x >= unicode::first_supplementary) {
+                units += unicode::high_surrogate_of(x);
+                units += unicode::low_surrogate_of(x);
             } else {
                 units += static_cast<char16_t>(x);
             }

@@ -1,5 +1,7 @@
 #include "idna/punycode.h"
 
+#include "unicode/surrogates.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -43,7 +45,7 @@ std::uint32_t digit_value(char c) {
 }
 
 bool scalar_value(std::uint32_t c) {
-    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    return c <= 0x10FFFF && !unicode::is_surrogate(c);
 }
 
 } // namespace

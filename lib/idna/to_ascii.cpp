@@ -4,6 +4,7 @@
 #include "idna/nfc.h"
 #include "idna/punycode.h"
 #include "idna/uts46_table.h"
+#include "text/ascii_case.h"
 #include "unicode/utf8_decode.h"
 
 #include <algorithm>
@@ -101,8 +102,7 @@ bool plain_ascii(std::string_view domain) {
     for (std::size_t start = 0; start <= domain.size();) {
         const std::size_t dot = std::min(domain.find('.', start), domain.size());
         const std::string_view label = domain.substr(start, dot - start);
-        if (label.size() >= 4 && (label[0] | 0x20) == 'x' && (label[1] | 0x20) == 'n' &&
-            label[2] == '-' && label[3] == '-')
+        if (text::ascii_iequals(label.substr(0, 4), "xn--"))
             return false;
         start = dot + 1;
     }
@@ -115,8 +115,7 @@ std::expected<std::string, Fault> to_ascii(std::string_view domain) {
     if (plain_ascii(domain)) {
         std::string out(domain);
         for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + ('a' - 'A'));
+            c = text::ascii_lower(c);
         return out;
     }
     std::u32string mapped;

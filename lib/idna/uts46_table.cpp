@@ -1,5 +1,8 @@
 #include "idna/uts46_table.h"
 
+#include "text/ascii_case.h"
+#include "unicode/surrogates.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -37,9 +40,8 @@ void append_mapping(std::uint32_t word, char32_t c, std::u32string& out) {
     const std::size_t end = offset + (word >> mapping::length_shift & mapping::length_mask);
     for (std::size_t i = offset; i < end; ++i) {
         const char16_t unit = mapping_pool[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            out += static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) +
-                                         (mapping_pool[++i] - 0xDC00));
+        if (unicode::is_high_surrogate(unit)) {
+            out += unicode::joined_surrogates(unit, mapping_pool[++i]);
         } else {
             out += unit;
         }
@@ -56,7 +58,7 @@ Properties unpack(std::uint16_t bits) {
 
 bool append_mapped(char32_t c, std::u32string& out) {
     if (c < 0x80) {
-        out += c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+        out += text::ascii_lower(c);
         return true;
     }
     if (c > 0x10FFFF)

@@ -3,7 +3,10 @@
 #include "json/plain_run.h"
 
 #include "text/decimal.h"
+#include "text/hex_digit.h"
+#include "unicode/surrogates.h"
 #include "unicode/utf8_decode.h"
+#include "unicode/utf8_encode.h"
 
 #include <algorithm>
 #include <array>
@@ -70,24 +73,6 @@ constexpr char simple_escape(char c) {
         return '\t';
     default:
         return 0;
-    }
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
 
@@ -473,19 +458,19 @@ error::Result<void> Reader::scan_escape(bool decode) {
         return fail_at_byte("invalid escape");
     ++pos_;
     std::uint32_t cp = TRY(scan_hex4());
-    if (cp >= 0xDC00 && cp <= 0xDFFF)
+    if (unicode::is_low_surrogate(cp))
         return fail("lone trailing surrogate in hex escape");
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
+    if (unicode::is_high_surrogate(cp)) {
         if (text_.substr(pos_, 2) != "\\u")
             return fail("lone leading surrogate in hex escape");
         pos_ += 2;
         std::uint32_t low = TRY(scan_hex4());
-        if (low < 0xDC00 || low > 0xDFFF)
+        if (!unicode::is_low_surrogate(low))
             return fail("lone leading surrogate in hex escape");
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        cp = unicode::joined_surrogates(cp, low);
     }
     if (decode)
-        append_utf8(decoded_, cp);
+        unicode::append_utf8(decoded_, cp);
     return {};
 }
 
@@ -495,16 +480,10 @@ error::Result<std::uint32_t> Reader::scan_hex4() {
         if (pos_ >= text_.size())
             return fail("EOF while parsing a string");
         char c = text_[pos_];
-        std::uint32_t digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<std::uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<std::uint32_t>(c - 'A' + 10);
-        else
+        const int digit = text::hex_digit_value(c);
+        if (digit < 0)
             return fail_at_byte("invalid hex escape");
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
         ++pos_;
     }
     return value;

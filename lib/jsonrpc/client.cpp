@@ -1,10 +1,10 @@
 #include "jsonrpc/client.h"
 
-#include "http/base64.h"
 #include "jsonrpc/body_start.h"
 #include "jsonrpc/request.h"
 #include "jsonrpc/settle.h"
 #include "jsonrpc/streamed_answer.h"
+#include "text/base64.h"
 #include "url/url.h"
 
 #include <atomic>
@@ -31,7 +31,7 @@ std::vector<std::string> header_set(const url::Url& target) {
     // The credentials go as they stand in the URL, percent-encoded.
     if (!target.password.empty())
         headers.push_back("authorization: Basic " +
-                          http::base64(target.username + ":" + target.password));
+                          text::base64(target.username + ":" + target.password));
     return headers;
 }
 

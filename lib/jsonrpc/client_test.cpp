@@ -1,11 +1,11 @@
 #include "jsonrpc/client.h"
 
-#include "http/base64.h"
 #include "jsonrpc/answer.h"
 #include "peer/closed_port.h"
 #include "peer/h2_server.h"
 #include "peer/scoped_env.h"
 #include "peer/scripted_peer.h"
+#include "text/base64.h"
 #include "json/read.h"
 
 #include <gmock/gmock.h>
@@ -140,7 +140,7 @@ TEST_F(Client, CredentialsGoAsTheyStandInTheUrl) {
         auto sent = peer->requests().back();
         std::optional<std::string> expected;
         if (c.credentials)
-            expected = "Basic " + http::base64(*c.credentials);
+            expected = "Basic " + text::base64(*c.credentials);
         EXPECT_EQ(sent.header("authorization"), expected) << c.userinfo;
         EXPECT_THAT(sent.head, HasSubstr("accept: application/json\r\n" +
                                          (expected ? "authorization: " + *expected + "\r\n"

@@ -1,5 +1,7 @@
 #include "lineedit/key.h"
 
+#include "text/ascii_case.h"
+
 namespace lineedit {
 namespace {
 
@@ -16,10 +18,6 @@ constexpr ControlKey control_keys[] = {
     {U'\x1b', Key::named(KeyName::Escape)},  {U'\x7f', Key::named(KeyName::Backspace)},
 };
 
-constexpr char32_t lower_ascii(char32_t c) {
-    return c >= U'A' && c <= U'Z' ? c + 32 : c;
-}
-
 } // namespace
 
 Key normalised(Key key) {
@@ -31,10 +29,10 @@ Key normalised(Key key) {
             if (control.character == *c)
                 return {control.key.what, false, key.alt};
         if (*c >= 1 && *c <= 0x1f)
-            return {lower_ascii(*c + 0x40), true, key.alt};
+            return {text::ascii_lower(char32_t(*c + 0x40)), true, key.alt};
     }
     if (key.ctrl || key.alt)
-        key.what = lower_ascii(*c);
+        key.what = text::ascii_lower(*c);
     return key;
 }
 

@@ -7,6 +7,7 @@
 #include "lineedit/line_buffer.h"
 #include "lineedit/reverse_search.h"
 #include "lineedit/undo_list.h"
+#include "unicode/utf8_encode.h"
 
 #include <span>
 #include <utility>
@@ -46,18 +47,6 @@ struct Effects {
 };
 
 using Command = void (*)(State&, Effects&);
-
-void append_utf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += char(c);
-        return;
-    }
-    constexpr unsigned char leads[] = {0, 0xC0, 0xE0, 0xF0};
-    int continuations = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    text += char(leads[continuations] | (c >> (6 * continuations)));
-    for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
-        text += char(0x80 | ((c >> shift) & 0x3F));
-}
 
 constexpr bool is_code_point(char32_t c) {
     return c != 0 && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
@@ -375,7 +364,7 @@ constexpr Binding search_bindings[] = {
 bool press_in_search(State& s, Effects& e, const Key& key) {
     if (auto c = typed_character(key)) {
         std::string text;
-        append_utf8(text, *c);
+        unicode::append_utf8(text, *c);
         s.search->extend(s.walk, text);
         e.bell = s.search->failed();
     } else {
@@ -407,7 +396,7 @@ void press_editing(State& s, Effects& e, const Key& raw, const Key& key) {
         s.cycle.end();
     if (typed) {
         std::string text;
-        append_utf8(text, *typed);
+        unicode::append_utf8(text, *typed);
         s.line.replace(s.line.cursor(), s.line.cursor(), text);
         e.typed = true;
     } else if (command) {

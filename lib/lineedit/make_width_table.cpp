@@ -10,6 +10,8 @@
 
 #include "error/error.h"
 #include "file/whole_file.h"
+#include "text/hex_digit.h"
+#include "unicode/unicode_data.h"
 
 #include <cstdio>
 #include <optional>
@@ -29,6 +31,7 @@ constexpr Range joining_jamo[] = {{0x1160, 0x11FF}, {0xD7B0, 0xD7FF}};
 constexpr Range wide_by_default[] = {
     {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
 constexpr std::string_view zero_categories[] = {"Mn", "Me", "Cf"};
+constexpr char32_t soft_hyphen = 0x00AD; // a format character that shows
 constexpr std::string_view wide_classes[] = {"W", "F"};
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -55,9 +58,7 @@ std::optional<char32_t> parse_code_point(std::string_view hex) {
         return std::nullopt;
     char32_t value = 0;
     for (char digit : hex) {
-        int nibble = digit >= '0' && digit <= '9'   ? digit - '0'
-                     : digit >= 'A' && digit <= 'F' ? digit - 'A' + 10
-                                                    : -1;
+        const int nibble = text::hex_digit_value(digit);
         if (nibble < 0)
             return std::nullopt;
         value = value << 4 | char32_t(nibble);
@@ -89,33 +90,11 @@ void mark(std::vector<bool>& set, Range range) {
         set[c] = true;
 }
 
-// UnicodeData.txt: "code;name;category;...", with "<..., First>" and "<..., Last>" lines
-// around a range.
 error::Result<void> read_zero_width(std::string_view data, std::vector<bool>& zero) {
-    char32_t range_first = 0;
-    bool in_range = false;
-    for (std::string_view line : split(data, '\n')) {
-        if (trim(line).empty())
-            continue;
-        std::vector<std::string_view> fields = split(line, ';');
-        auto code_point = fields.size() < 3 ? std::nullopt : parse_code_point(fields[0]);
-        if (!code_point)
-            return error::fail("cannot parse the line " + std::string(line));
-        char32_t c = *code_point;
-        bool first = fields[1].ends_with(", First>"), last = fields[1].ends_with(", Last>");
-        if (first) {
-            range_first = c;
-            in_range = true;
-            continue;
-        }
-        if (last != in_range || (last && range_first > c))
-            return error::fail("unpaired range line " + std::string(line));
-        in_range = false;
-        if (is_one_of(fields[2], zero_categories) && c != 0x00AD)
-            mark(zero, {last ? range_first : c, c});
-    }
-    if (in_range)
-        return error::fail("a range without its last line");
+    for (const unicode::CategoryRange& range : TRY(unicode::category_ranges(data)))
+        if (is_one_of(range.category, zero_categories))
+            mark(zero, {range.first, range.last});
+    zero[soft_hyphen] = false;
     return {};
 }
 

@@ -1,32 +1,26 @@
 #include "lineedit/utf16_joiner.h"
 
+#include "unicode/surrogates.h"
+
 namespace lineedit {
 namespace {
 
 constexpr char32_t replacement = U'\uFFFD';
 
-constexpr bool is_high(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-constexpr bool is_low(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 } // namespace
 
 std::u32string Utf16Joiner::feed(char16_t unit) {
     std::u32string done;
-    if (pending_ && is_low(unit)) {
-        done +=
-            char32_t{0x10000} + ((char32_t{pending_} - 0xD800) << 10) + (char32_t{unit} - 0xDC00);
+    if (pending_ && unicode::is_low_surrogate(unit)) {
+        done += unicode::joined_surrogates(pending_, unit);
         pending_ = 0;
         return done;
     }
     done = flush();
-    if (is_high(unit))
+    if (unicode::is_high_surrogate(unit))
         pending_ = unit;
     else
-        done += is_low(unit) ? replacement : char32_t{unit};
+        done += unicode::is_low_surrogate(unit) ? replacement : char32_t{unit};
     return done;
 }
 

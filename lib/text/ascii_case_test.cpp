@@ -27,4 +27,18 @@ TEST(AsciiCase, OnlyAsciiLettersFoldTogether) {
     }
 }
 
+TEST(AsciiCase, CodePointsLowerOnlyFromAToZ) {
+    struct Case {
+        char32_t in, out;
+    };
+    const Case cases[] = {
+        {U'A', U'a'},           {U'Z', U'z'}, {U'a', U'a'},
+        {U'@', U'@'},           {U'[', U'['}, {U'\u00C9', U'\u00C9'}, // Latin-1
+        {U'\uFF21', U'\uFF21'},                                       // fullwidth A
+        {U'\x141', U'\x141'}, // 'A' + 0x100: only the low byte is a letter's
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::ascii_lower(c.in), c.out) << std::uint32_t(c.in);
+}
+
 } // namespace

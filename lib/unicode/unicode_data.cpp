@@ -78,16 +78,15 @@ public:
         else
             ranges_.push_back({first, last});
     }
-    // Code points first to last have `category`; those between the previous ones and first
-    // are unassigned.
-    void assign(char32_t first, char32_t last, const Category& category) {
+    // Code points first to last are printable or not; those between the previous ones and
+    // first are unassigned.
+    void assign(char32_t first, char32_t last, bool printable) {
         if (first > next_)
             add(next_, first - 1);
-        if (!category.printable && !(first == space && last == space))
+        if (!printable)
             add(first, last);
         next_ = last + 1;
     }
-    char32_t next() const { return next_; }
     std::vector<CodeRange> finish() && {
         if (next_ <= last_code_point)
             add(next_, last_code_point);
@@ -105,8 +104,9 @@ std::string at_line(std::size_t number, std::string_view message) {
 
 } // namespace
 
-error::Result<std::vector<CodeRange>> nonprintable_ranges(std::string_view unicode_data) {
-    Ranges ranges;
+error::Result<std::vector<CategoryRange>> category_ranges(std::string_view unicode_data) {
+    std::vector<CategoryRange> ranges;
+    char32_t next = 0; // the least code point the next line may name
     // A "<..., First>" line waiting for its "<..., Last>" when its category is set.
     Entry open_range{};
     std::size_t line_number = 0;
@@ -123,7 +123,7 @@ error::Result<std::vector<CodeRange>> nonprintable_ranges(std::string_view unico
         auto entry = parse_entry(line);
         if (!entry)
             return error::fail(at_line(line_number, entry.error().message));
-        char32_t least = open_range.category ? open_range.code + 1 : ranges.next();
+        char32_t least = open_range.category ? open_range.code + 1 : next;
         if (entry->code < least)
             return error::fail(at_line(line_number, "code point out of order"));
 
@@ -132,20 +132,34 @@ error::Result<std::vector<CodeRange>> nonprintable_ranges(std::string_view unico
             if (!last_of || *last_of != range_name(open_range.name, ", First>") ||
                 entry->category != open_range.category)
                 return error::fail(at_line(line_number, "a range's First line without its Last"));
-            ranges.assign(open_range.code, entry->code, *entry->category);
+            ranges.push_back({open_range.code, entry->code, entry->category->name});
             open_range = {};
         } else if (last_of) {
             return error::fail(at_line(line_number, "a range's Last line without its First"));
         } else if (range_name(entry->name, ", First>")) {
             open_range = *entry;
+            continue;
         } else {
-            ranges.assign(entry->code, entry->code, *entry->category);
+            ranges.push_back({entry->code, entry->code, entry->category->name});
         }
+        next = ranges.back().last + 1;
     }
     if (open_range.category)
         return error::fail("the file ends inside a range");
-    if (ranges.next() == 0)
+    if (ranges.empty())
         return error::fail("no characters");
+    return ranges;
+}
+
+error::Result<std::vector<CodeRange>> nonprintable_ranges(std::string_view unicode_data) {
+    const std::vector<CategoryRange> categorized = TRY(category_ranges(unicode_data));
+    Ranges ranges;
+    for (const CategoryRange& range : categorized) {
+        const bool printable =
+            std::ranges::find(categories, range.category, &Category::name)->printable ||
+            (range.first == space && range.last == space);
+        ranges.assign(range.first, range.last, printable);
+    }
     return std::move(ranges).finish();
 }
 

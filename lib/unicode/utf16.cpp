@@ -1,6 +1,8 @@
 #include "unicode/utf16.h"
 
+#include "unicode/surrogates.h"
 #include "unicode/utf8_decode.h"
+#include "unicode/utf8_encode.h"
 
 #include <algorithm>
 
@@ -9,41 +11,13 @@ namespace {
 
 constexpr char16_t replacement = u'\uFFFD';
 
-bool is_high_surrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool is_low_surrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    const auto byte = [&](unsigned value) { out += static_cast<char>(value); };
-    if (c < 0x80) {
-        byte(c);
-    } else if (c < 0x800) {
-        byte(0xC0 | c >> 6);
-        byte(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) { // lone surrogates too, in the form that no decoder accepts
-        byte(0xE0 | c >> 12);
-        byte(0x80 | (c >> 6 & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    } else {
-        byte(0xF0 | c >> 18);
-        byte(0x80 | (c >> 12 & 0x3F));
-        byte(0x80 | (c >> 6 & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    }
-}
-
 void append_utf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
+    if (c < first_supplementary) {
         out += static_cast<char16_t>(c);
         return;
     }
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    out += high_surrogate_of(c);
+    out += low_surrogate_of(c);
 }
 
 // Converts whole characters from the front of `text`; stops, leaving them in `text`, at the
@@ -77,7 +51,7 @@ std::string utf16_to_utf8(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
-            append_utf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            append_utf8(out, joined_surrogates(unit, text[i + 1]));
             ++i;
         } else {
             append_utf8(out, unit);

@@ -3,6 +3,7 @@
 #include "url/failure.h"
 
 #include "text/decimal.h"
+#include "text/hex_digit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,13 +20,7 @@ bool is_digit(char c) {
 }
 
 int digit_value(char c, int radix) {
-    int value = -1;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
+    const int value = text::hex_digit_value(c);
     return value < radix ? value : -1;
 }
 

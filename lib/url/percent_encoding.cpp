@@ -1,5 +1,7 @@
 #include "url/percent_encoding.h"
 
+#include "text/hex_digit.h"
+
 #include <array>
 
 namespace url {
@@ -36,16 +38,6 @@ constexpr std::array<std::uint8_t, 128> encode_table = make_table();
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 void percent_encode(char byte, EncodeSet set, std::string& out) {
@@ -63,9 +55,10 @@ std::string percent_decode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && text::hex_digit_value(text[i + 1]) >= 0 &&
+            text::hex_digit_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(text::hex_digit_value(text[i + 1]) * 16 +
+                                     text::hex_digit_value(text[i + 2]));
             i += 2;
         } else {
             out += text[i];

@@ -7,6 +7,7 @@
 #include "e2e/temp_file.h"
 #include "support/piped.h"
 #include "support/pty.h"
+#include "text/posix_quoted.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,9 @@ public:
         // Ctrl-C reaches the window's shell too: it waits on for the status.
         std::string line = "trap : INT; env -i";
         for (const std::string& entry : program_environment({"TERM=screen"}))
-            line += " " + shell_quoted(entry);
-        line += " " + command + "; echo $? >" + shell_quoted(status_.path()) + "; exec sleep 600";
+            line += " " + text::posix_quoted(entry);
+        line +=
+            " " + command + "; echo $? >" + text::posix_quoted(status_.path()) + "; exec sleep 600";
         started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-s", "shell", "-x",
                          std::to_string(columns), "-y", std::to_string(rows), line})
                        .has_value();
@@ -84,8 +86,8 @@ public:
     static std::string shell(std::string_view url = "http://127.0.0.1:9",
                              const std::string& stderr_path = {},
                              Program program = Program::Normal) {
-        std::string command = program_command_line(program) + " --url " + shell_quoted(url);
-        return stderr_path.empty() ? command : command + " 2>" + shell_quoted(stderr_path);
+        std::string command = program_command_line(program) + " --url " + text::posix_quoted(url);
+        return stderr_path.empty() ? command : command + " 2>" + text::posix_quoted(stderr_path);
     }
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
@@ -538,7 +540,7 @@ TEST(ConsoleShell, ALineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
 // typed and what is cancelled stay there, and only the shell's output goes to the file.
 TEST(ConsoleShell, WithItsOutputRedirectedTheShellEditsOnTheTerminal) {
     TempFile out;
-    Tmux shell(Tmux::shell("http://127.0.0.1:9") + " >" + shell_quoted(out.path()));
+    Tmux shell(Tmux::shell("http://127.0.0.1:9") + " >" + text::posix_quoted(out.path()));
     ASSERT_TRUE(shell.started());
     ASSERT_TRUE(shell.shows({"trelk>"}, 7, 0, 60s));
     shell.type("he");
@@ -567,9 +569,9 @@ std::string shell_then_a_console_line(std::string_view url) {
     std::vector<std::string> command = program_command();
     std::string program = "Z:" + command.back();
     std::replace(program.begin(), program.end(), '/', '\\');
-    return shell_quoted(command.front()) + " cmd /c " +
-           shell_quoted(program + " --url " + std::string(url) +
-                        " & set /p answer=typed: & echo got %answer%");
+    return text::posix_quoted(command.front()) + " cmd /c " +
+           text::posix_quoted(program + " --url " + std::string(url) +
+                              " & set /p answer=typed: & echo got %answer%");
 }
 
 TEST(ConsoleShell, TheConsoleIsItsOwnAgainAfterEveryEnding) {

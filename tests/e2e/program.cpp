@@ -1,6 +1,7 @@
 #include "e2e/program.h"
 
 #include "support/pty.h"
+#include "text/posix_quoted.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ std::string from_environment(const char* name, std::string_view fallback) {
 
 // What Wine needs to find its prefix and server and to stay quiet; the rest of this process's
 // environment stays out, as it does for the Linux program.
-constexpr const char* runner_settings[] = {"WINEPREFIX", "WINESERVER", "WINEDEBUG",
-                                           "WINEDLLOVERRIDES", "LANG", "HOME", "USER"};
+constexpr const char* runner_settings[] = {
+    "WINEPREFIX", "WINESERVER", "WINEDEBUG", "WINEDLLOVERRIDES", "LANG", "HOME", "USER"};
 
 } // namespace
 
@@ -34,10 +35,10 @@ std::vector<std::string> program_command(Program program) {
                              "ctest, whose fixture makes the prefix";
         command.push_back(runner);
     }
-    command.push_back(program == Program::Normal
-                          ? from_environment("TRELK_PROGRAM_UNDER_TEST", TRELK_CONTROLLER_PATH)
-                          : from_environment("TRELK_PROGRAM_SHORT_LIMIT",
-                                             TRELK_CONTROLLER_SHORT_LIMIT_PATH));
+    command.push_back(
+        program == Program::Normal
+            ? from_environment("TRELK_PROGRAM_UNDER_TEST", TRELK_CONTROLLER_PATH)
+            : from_environment("TRELK_PROGRAM_SHORT_LIMIT", TRELK_CONTROLLER_SHORT_LIMIT_PATH));
     return command;
 }
 
@@ -53,17 +54,10 @@ std::string per_platform(const PerPlatform& texts) {
     return platform() == Platform::Windows ? texts.windows_text : texts.linux_text;
 }
 
-std::string shell_quoted(std::string_view word) {
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string program_command_line(Program program) {
     std::string line;
     for (const std::string& word : program_command(program))
-        line += (line.empty() ? "" : " ") + shell_quoted(word);
+        line += (line.empty() ? "" : " ") + text::posix_quoted(word);
     return line;
 }
 

@@ -41,9 +41,6 @@ struct PerPlatform {
 };
 std::string per_platform(const PerPlatform& texts);
 
-// Quotes `word` for /bin/sh.
-std::string shell_quoted(std::string_view word);
-
 // program_command() as one line for /bin/sh.
 std::string program_command_line(Program program = Program::Normal);
 

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/windows/command_line.h"
+#include "unicode/surrogates.h"
 #include "unicode/utf16.h"
 
 #include <windows.h>
@@ -56,7 +57,7 @@ constexpr std::size_t console_piece = 8192;
 void write_units(HANDLE handle, std::u16string_view units) {
     while (!units.empty()) {
         std::size_t size = std::min(units.size(), console_piece);
-        if (size < units.size() && units[size - 1] >= 0xD800 && units[size - 1] <= 0xDBFF)
+        if (size < units.size() && unicode::is_high_surrogate(units[size - 1]))
             --size; // a pair stays in one piece
         DWORD written = 0;
         if (!::WriteConsoleW(handle, units.data(), static_cast<DWORD>(size), &written, nullptr) ||

@@ -1,5 +1,7 @@
 #include "lineedit/console/key_events.h"
 
+#include "text/ascii_case.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -51,7 +53,7 @@ std::vector<Key> KeyEvents::translate(const KeyEvent& event) {
         // Some layouts give Ctrl with a letter no character; Ctrl with minus types none
         // without Shift, and is Ctrl-_ as terminals send it.
         if (ctrl && event.virtual_key >= 'A' && event.virtual_key <= 'Z')
-            once.push_back(Key::with_ctrl(char32_t(event.virtual_key - 'A' + 'a')));
+            once.push_back(Key::with_ctrl(text::ascii_lower(char32_t(event.virtual_key))));
         else if (ctrl && event.virtual_key == VK_OEM_MINUS)
             once.push_back(Key::with_ctrl(U'_'));
     } else {

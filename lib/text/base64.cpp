@@ -1,8 +1,8 @@
-#include "http/base64.h"
+#include "text/base64.h"
 
 #include <cstdint>
 
-namespace http {
+namespace text {
 
 std::string base64(std::string_view bytes) {
     static constexpr char alphabet[] =
@@ -31,4 +31,4 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
-} // namespace http
+} // namespace text

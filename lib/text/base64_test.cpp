@@ -1,4 +1,4 @@
-#include "http/base64.h"
+#include "text/base64.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(Base64, EncodesWithPadding) {
         {"user:p%40ss", "dXNlcjpwJTQwc3M="},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(http::base64(c.in), c.out) << c.in;
+        EXPECT_EQ(text::base64(c.in), c.out) << c.in;
 }
 
 } // namespace
