@@ -4,6 +4,7 @@
 #include "cli/parser.h"
 #include "commands.h"
 #include "error/error.h"
+#include "exit_status.h"
 
 #include <expected>
 #include <optional>

@@ -26,14 +26,6 @@ constexpr bool rows_in_enumerator_order() {
 }
 static_assert(rows_in_enumerator_order());
 
-constexpr ExitStatusRow exit_statuses[] = {
-    {ExitStatus::Success, "Success: the command ran, help was printed, or the shell was left."},
-    {ExitStatus::Failed, "The command failed, or the URL was refused; the failure is reported on "
-                         "standard error."},
-    {ExitStatus::Rejected, "The command line was rejected."},
-    {ExitStatus::NoRuntime, "The run-time could not be built."},
-};
-
 } // namespace
 
 std::span<const CommandRow> command_table() {
@@ -48,8 +40,4 @@ cli::Grammar install_commands(cli::Grammar grammar) {
     for (const CommandRow& row : commands)
         grammar.commands.push_back({row.name, row.about});
     return grammar;
-}
-
-std::span<const ExitStatusRow> exit_status_table() {
-    return exit_statuses;
 }

@@ -36,21 +36,3 @@ const CommandRow& command_row(Cmd cmd);
 
 // Adds the command table, in order and with its about texts, to `grammar`.
 cli::Grammar install_commands(cli::Grammar grammar);
-
-// How a run of the program ends.
-enum class ExitStatus : int {
-    Success = 0,  // a command ran (or failed in the shell), help was printed, the shell was left
-    Failed = 1,   // the one-shot command failed, or the URL was refused
-    Rejected = 2, // the command line was rejected
-    NoRuntime = 101,
-};
-
-struct ExitStatusRow {
-    ExitStatus status;
-    std::string_view meaning;
-};
-std::span<const ExitStatusRow> exit_status_table();
-
-constexpr int code(ExitStatus status) {
-    return static_cast<int>(status);
-}

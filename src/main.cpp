@@ -1,6 +1,7 @@
 #include "cli.h"
 #include "console.h"
 #include "dispatch.h"
+#include "exit_status.h"
 #include "http/runtime.h"
 #include "repl/repl.h"
 #include "rpc.h"
@@ -12,11 +13,14 @@
 
 namespace {
 
-// The main body once the command line is parsed: build the client, then one command or the
-// shell. The value is the exit status of a completed body; an error value ends the program
-// with the "Error: " report. `argc` and `argv` are main's.
-error::Result<ExitStatus> main_body(http::Runtime& runtime, const Cli& cli, int argc, char** argv) {
-    jsonrpc::Client client = TRY(make_client(cli.url, runtime));
+// The main body once the command line is parsed: build the client for the endpoint read from
+// the URL, then one command or the shell. The value is the exit status of a completed body; an
+// error value, a refused URL's among them, ends the program with the "Error: " report. `argc`
+// and `argv` are main's.
+error::Result<ExitStatus> main_body(http::Runtime& runtime, const Cli& cli,
+                                    error::Result<jsonrpc::Endpoint> endpoint, int argc,
+                                    char** argv) {
+    jsonrpc::Client client = make_client(TRY(std::move(endpoint)), runtime);
     // The client has the URL now: the process list need not show its password any longer.
     hide_url_password(cli, argc, argv);
     if (!cli.cmd) {
@@ -45,13 +49,15 @@ ExitStatus run(int argc, char** argv) {
             console::write_stderr(report.text);
         return report_status(report);
     }
-    // The run-time is made for the URL's scheme, so that a plain one sets up no TLS.
-    auto runtime = http::Runtime::create(runtime_options(cli->url));
+    // The URL is read once: its scheme chooses the run-time's options, so that a plain one sets
+    // up no TLS, and the client is built from what was read.
+    error::Result<jsonrpc::Endpoint> endpoint = jsonrpc::parse_endpoint(cli->url);
+    auto runtime = http::Runtime::create(runtime_options(endpoint));
     if (!runtime) {
         write_failure("", runtime.error());
         return ExitStatus::NoRuntime;
     }
-    error::Result<ExitStatus> status = main_body(**runtime, *cli, argc, argv);
+    error::Result<ExitStatus> status = main_body(**runtime, *cli, std::move(endpoint), argc, argv);
     runtime->reset(); // pooled connections end as their protocols ask
     if (!status) {
         write_failure("Error: ", status.error());

@@ -1,8 +1,6 @@
 #include "rpc.h"
 
-#include "url/url.h"
-
-error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime) {
+jsonrpc::Client make_client(jsonrpc::Endpoint endpoint, http::Runtime& runtime) {
     jsonrpc::ClientSettings settings; // the fixed settings of a real client
     // Test builds of the program may shorten the call's time limit and the idle limit of a
     // connection; the product has no way to.
@@ -12,10 +10,9 @@ error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& 
 #ifdef TRELK_TEST_IDLE_LIMIT_S
     settings.idle_limit = std::chrono::seconds(TRELK_TEST_IDLE_LIMIT_S);
 #endif
-    return jsonrpc::Client::create(url, runtime, settings);
+    return jsonrpc::Client::create(std::move(endpoint), runtime, settings);
 }
 
-http::Runtime::Options runtime_options(std::string_view url) {
-    auto parsed = url::parse(url);
-    return {.tls = parsed && parsed->scheme == "https"};
+http::Runtime::Options runtime_options(const error::Result<jsonrpc::Endpoint>& endpoint) {
+    return {.tls = endpoint && endpoint->target.tls};
 }

@@ -4,13 +4,11 @@
 #include "http/runtime.h"
 #include "jsonrpc/client.h"
 
-#include <string_view>
-
-// Builds the one RPC client of the run from the URL text, with the fixed settings of
-// jsonrpc::ClientSettings (body sizes, the time limit of a call, the idle limit of a
+// Builds the one RPC client of the run for the endpoint read from the URL text, with the fixed
+// settings of jsonrpc::ClientSettings (body sizes, the time limit of a call, the idle limit of a
 // connection). Sends nothing.
-error::Result<jsonrpc::Client> make_client(std::string_view url, http::Runtime& runtime);
+jsonrpc::Client make_client(jsonrpc::Endpoint endpoint, http::Runtime& runtime);
 
-// What the run-time needs to carry the calls to `url`: TLS only for a URL that parses with the
-// scheme "https" (any other URL is refused by make_client, or needs none).
-http::Runtime::Options runtime_options(std::string_view url);
+// What the run-time needs to carry the calls: TLS only for an "https" endpoint. A URL that was
+// refused needs none; its failure is reported once the run-time stands.
+http::Runtime::Options runtime_options(const error::Result<jsonrpc::Endpoint>& endpoint);

@@ -37,10 +37,7 @@ std::vector<std::string> header_set(const url::Url& target) {
 
 } // namespace
 
-Client::Client(std::shared_ptr<const State> state) : state_(std::move(state)) {}
-
-error::Result<Client> Client::create(std::string_view url_text, http::Runtime& runtime,
-                                     ClientSettings settings) {
+error::Result<Endpoint> parse_endpoint(std::string_view url_text) {
     auto parsed = url::parse(url_text);
     if (!parsed)
         return error::fail(std::string(invalid_url) + "Invalid URL: " + parsed.error().message);
@@ -57,8 +54,19 @@ error::Result<Client> Client::create(std::string_view url_text, http::Runtime& r
         .port = target.port_or_default().value_or(0), // both schemes have a default
         .path_and_query = target.path_and_query(),
     };
-    return Client(
-        std::make_shared<const State>(runtime, std::move(where), header_set(target), settings));
+    return Endpoint{std::move(where), header_set(target)};
+}
+
+Client::Client(std::shared_ptr<const State> state) : state_(std::move(state)) {}
+
+Client Client::create(Endpoint endpoint, http::Runtime& runtime, ClientSettings settings) {
+    return Client(std::make_shared<const State>(runtime, std::move(endpoint.target),
+                                                std::move(endpoint.headers), settings));
+}
+
+error::Result<Client> Client::create(std::string_view url_text, http::Runtime& runtime,
+                                     ClientSettings settings) {
+    return create(TRY(parse_endpoint(url_text)), runtime, settings);
 }
 
 std::uint64_t Client::next_id() const {

@@ -8,9 +8,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace jsonrpc {
+
+// Where a client's calls go and the headers each request carries, as read from a URL.
+struct Endpoint {
+    http::Target target; // without the credentials and fragment
+    std::vector<std::string> headers;
+};
+
+// Parses `url_text` for a client; connects to nothing. Fails with "Invalid Url: " and what is
+// wrong with the URL.
+error::Result<Endpoint> parse_endpoint(std::string_view url_text);
 
 // The transport limits of a client. The defaults are the fixed settings of a real client, stated
 // here alone; tests make them smaller.
@@ -27,8 +39,10 @@ struct ClientSettings {
 // pool of its run-time.
 class Client final : public Caller {
 public:
-    // Parses `url_text` and prepares the requests; connects to nothing. Fails with
-    // "Invalid Url: " and what is wrong with the URL. `runtime` must outlive every handle.
+    // Prepares the requests to `endpoint`; connects to nothing. `runtime` must outlive every
+    // handle.
+    static Client create(Endpoint endpoint, http::Runtime& runtime, ClientSettings settings = {});
+    // The same from the URL text, failing as parse_endpoint() does.
     static error::Result<Client> create(std::string_view url_text, http::Runtime& runtime,
                                         ClientSettings settings = {});
 

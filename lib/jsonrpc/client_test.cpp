@@ -90,6 +90,34 @@ TEST_F(Client, ConstructionRefusesWhatIsNoHttpUrl) {
     }
 }
 
+// What the run-time's options and the client both take from the one reading of the URL.
+TEST(Endpoint, TheUrlGivesTheTargetAndTheHeaders) {
+    const std::vector<std::string> plain = {"content-type: application/json",
+                                            "accept: application/json"};
+    struct Case {
+        std::string_view url;
+        http::Target target;
+        std::vector<std::string> headers;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:9944", {false, "127.0.0.1", 9944, "/"}, plain},
+        {"HTTPS://Daemon.Example/rpc?x=1#top", {true, "daemon.example", 443, "/rpc?x=1"}, plain},
+        {"https://op:s%40cret@[::1]/",
+         {true, "[::1]", 443, "/"},
+         {plain[0], plain[1], "authorization: Basic " + text::base64("op:s%40cret")}},
+    };
+    for (const Case& c : cases) {
+        auto endpoint = jsonrpc::parse_endpoint(c.url);
+        ASSERT_TRUE(endpoint) << c.url;
+        EXPECT_EQ(endpoint->target.tls, c.target.tls) << c.url;
+        EXPECT_EQ(endpoint->target.host, c.target.host) << c.url;
+        EXPECT_EQ(endpoint->target.port, c.target.port) << c.url;
+        EXPECT_EQ(endpoint->target.path_and_query, c.target.path_and_query) << c.url;
+        EXPECT_EQ(endpoint->headers, c.headers) << c.url;
+    }
+    EXPECT_FALSE(jsonrpc::parse_endpoint("ftp://127.0.0.1/"));
+}
+
 TEST_F(Client, ConstructionContactsNobody) {
     auto url = "http://127.0.0.1:" + std::to_string(peer::closed_port());
     auto client = make(url);

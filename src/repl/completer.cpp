@@ -14,8 +14,7 @@ CommandCompleter::CommandCompleter() {
     std::ranges::stable_sort(commands_);
 }
 
-CommandCompleter::Completion CommandCompleter::complete(std::string_view line,
-                                                        size_t cursor) const {
+lineedit::Completion CommandCompleter::complete(std::string_view line, size_t cursor) const {
     std::string_view before = line.substr(0, std::min(cursor, line.size()));
     size_t words = unicode::split_whitespace(before).size();
     if (words >= 2 || (words == 1 && before.ends_with(' ')))
@@ -24,7 +23,7 @@ CommandCompleter::Completion CommandCompleter::complete(std::string_view line,
     size_t last_space = before.rfind(' ');
     size_t start = last_space == std::string_view::npos ? 0 : last_space + 1;
     std::string_view prefix = before.substr(start);
-    Completion completion{start, {}};
+    lineedit::Completion completion{start, {}};
     for (const std::string& word : commands_)
         if (word.starts_with(prefix))
             completion.candidates.push_back(word);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lineedit/editor.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +11,7 @@ class CommandCompleter {
 public:
     CommandCompleter();
 
-    struct Completion {
-        size_t start; // replace from here to the cursor
-        std::vector<std::string_view> candidates;
-    };
-    Completion complete(std::string_view line, size_t cursor) const;
+    lineedit::Completion complete(std::string_view line, size_t cursor) const;
 
     const std::vector<std::string>& commands() const { return commands_; }
 

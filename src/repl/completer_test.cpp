@@ -4,7 +4,7 @@
 
 namespace {
 
-using Words = std::vector<std::string_view>;
+using Words = std::vector<std::string>;
 
 TEST(CommandCompleter, HoldsTheFifteenWordsInByteOrder) {
     const std::vector<std::string> expected = {":q",

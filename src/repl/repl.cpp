@@ -25,10 +25,7 @@ bool is_exit_word(std::string_view line) {
 
 lineedit::Completer completer_for(const CommandCompleter& completer) {
     return [&completer](std::string_view line, size_t cursor) {
-        auto completion = completer.complete(line, cursor);
-        lineedit::Completion offered{completion.start, {}};
-        offered.candidates.assign(completion.candidates.begin(), completion.candidates.end());
-        return offered;
+        return completer.complete(line, cursor);
     };
 }
 

@@ -1,6 +1,7 @@
 // The built program in one-shot mode, against a scripted daemon on loopback.
 #include "e2e/controller.h"
 #include "e2e/daemon.h"
+#include "e2e/program.h"
 
 #include <gtest/gtest.h>
 
@@ -127,11 +128,12 @@ TEST(OneShot, DaemonDown) {
         url = gone.url();
     }
     // The system's text for the socket's error, with its number.
-    const std::string refused = per_platform({"Connection refused (os error 111)",
-                                              "Connection refused. (os error 10061)"});
+    const std::string refused =
+        per_platform({"Connection refused (os error 111)", "Connection refused. (os error 10061)"});
     expect_output(controller({"--url", url, "check-connection"}), "",
                   "Command failed with error: client error (Connect)\n\nCaused by:\n"
-                  "    0: tcp connect error\n    1: " + refused + "\n",
+                  "    0: tcp connect error\n    1: " +
+                      refused + "\n",
                   1);
 }
 
@@ -157,18 +159,22 @@ TEST(OneShot, RefusedUrlsEndBeforeAnyCommandRuns) {
 
 TEST(OneShot, GrammarErrorsAndHelp) {
     ProgramRun help = controller({"--help"});
-    EXPECT_TRUE(help.out.starts_with("Control tool for TRELK daemon\n\nUsage: " + usage_name() + " "));
+    EXPECT_TRUE(
+        help.out.starts_with("Control tool for TRELK daemon\n\nUsage: " + usage_name() + " "));
     EXPECT_EQ(help.status, 0);
     expect_output(controller({"peer-i"}), "",
                   "error: unrecognized subcommand 'peer-i'\n\n"
                   "  tip: a similar subcommand exists: 'peer-id'\n\n"
-                  "Usage: " + usage_name() + " [OPTIONS] [COMMAND]\n\n"
-                  "For more information, try '--help'.\n",
+                  "Usage: " +
+                      usage_name() +
+                      " [OPTIONS] [COMMAND]\n\n"
+                      "For more information, try '--help'.\n",
                   2);
 }
 
 TEST(OneShot, HelpNamesTheFirstUnknownWord) {
-    const std::string usage = "Usage: " + usage_name() + " [OPTIONS] [COMMAND]\n\n"
+    const std::string usage = "Usage: " + usage_name() +
+                              " [OPTIONS] [COMMAND]\n\n"
                               "For more information, try '--help'.\n";
     expect_output(controller({"help", "foo", "get-swaps"}), "",
                   "error: unrecognized subcommand 'foo'\n\n" + usage, 2);
@@ -181,6 +187,10 @@ TEST(OneShot, HelpNamesTheFirstUnknownWord) {
 
 // Ill-formed UTF-8 is judged where the parse reaches it; only an option value is refused for it.
 TEST(OneShot, IllFormedArgumentsCountWhereTheParseReachesThem) {
+    // Wine turns invalid UTF-8 in argv into U+FFFD before the program sees its UTF-16 command
+    // line; lone surrogates are the console backend's unit tests.
+    if (platform() == Platform::Windows)
+        GTEST_SKIP() << "Wine turns invalid UTF-8 in argv into U+FFFD";
     const std::string usage = "\nUsage: trelk-controller [OPTIONS] [COMMAND]\n\n"
                               "For more information, try '--help'.\n";
     ProgramRun help = controller({"--help", "\xff"});
@@ -195,6 +205,10 @@ TEST(OneShot, IllFormedArgumentsCountWhereTheParseReachesThem) {
 
 // The usage line shows the program's file name as a path library finds it.
 TEST(OneShot, UsageNameFromAProgramPathWithATrailingSlash) {
+    // Wine builds the Windows command line from the .exe's path, not from the argv[0] that
+    // `exec -a` sets.
+    if (platform() == Platform::Windows)
+        GTEST_SKIP() << "Wine builds the command line from the .exe's path";
     auto finished = pty_harness::run_piped(
         {"/bin/bash", "-c", "exec -a /opt/x/trelk/ \"$0\" --bogus", TRELK_CONTROLLER_PATH},
         pty_harness::environment({}), "");
@@ -209,6 +223,9 @@ TEST(OneShot, UsageNameFromAProgramPathWithATrailingSlash) {
 
 // With no descriptor left for its event loop the run-time cannot be built: nothing else runs.
 TEST(OneShot, RunTimeThatCannotBeBuiltEndsWith101) {
+    // A descriptor limit (prlimit) starves Wine's loader before the program starts.
+    if (platform() == Platform::Windows)
+        GTEST_SKIP() << "a descriptor limit starves Wine's loader before the program starts";
     // Descriptors that the test runner left open would take the few the limit allows.
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
         if (int fd = std::stoi(entry.path().filename()); fd > 2)
@@ -224,9 +241,9 @@ TEST(OneShot, RunTimeThatCannotBeBuiltEndsWith101) {
         << finished->err;
 
     // Help needs no run-time, so the same limit leaves it alone.
-    auto help = pty_harness::run_piped(
-        {"/usr/bin/prlimit", "--nofile=4", TRELK_CONTROLLER_PATH, "--help"},
-        pty_harness::environment({}), "");
+    auto help =
+        pty_harness::run_piped({"/usr/bin/prlimit", "--nofile=4", TRELK_CONTROLLER_PATH, "--help"},
+                               pty_harness::environment({}), "");
     ASSERT_TRUE(help) << help.error().message;
     EXPECT_TRUE(WIFEXITED(help->status) && WEXITSTATUS(help->status) == 0) << help->err;
     EXPECT_TRUE(help->out.starts_with("Control tool for TRELK daemon\n")) << help->out;

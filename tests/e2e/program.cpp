@@ -16,8 +16,8 @@ std::string from_environment(const char* name, std::string_view fallback) {
 
 // What Wine needs to find its prefix and server and to stay quiet; the rest of this process's
 // environment stays out, as it does for the Linux program.
-constexpr const char* runner_settings[] = {
-    "WINEPREFIX", "WINESERVER", "WINEDEBUG", "WINEDLLOVERRIDES", "LANG", "HOME", "USER"};
+constexpr const char* runner_settings[] = {"WINEPREFIX", "WINESERVER", "WINEDEBUG",
+                                           "WINEDLLOVERRIDES", "LANG", "HOME", "USER"};
 
 } // namespace
 
@@ -35,10 +35,10 @@ std::vector<std::string> program_command(Program program) {
                              "ctest, whose fixture makes the prefix";
         command.push_back(runner);
     }
-    command.push_back(
-        program == Program::Normal
-            ? from_environment("TRELK_PROGRAM_UNDER_TEST", TRELK_CONTROLLER_PATH)
-            : from_environment("TRELK_PROGRAM_SHORT_LIMIT", TRELK_CONTROLLER_SHORT_LIMIT_PATH));
+    command.push_back(program == Program::Normal
+                          ? from_environment("TRELK_PROGRAM_UNDER_TEST", TRELK_CONTROLLER_PATH)
+                          : from_environment("TRELK_PROGRAM_SHORT_LIMIT",
+                                             TRELK_CONTROLLER_SHORT_LIMIT_PATH));
     return command;
 }
 

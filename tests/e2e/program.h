@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,20 @@ enum class Platform { Linux, Windows };
 
 // The platform the program under test was built for.
 Platform platform();
+
+// A suite of tests of what only the Linux program has: against the Windows program each of its
+// tests is skipped, for the reason the suite gives beside its tests.
+class LinuxOnlySuite : public ::testing::Test {
+protected:
+    explicit LinuxOnlySuite(std::string_view reason) : reason_(reason) {}
+    void SetUp() override {
+        if (platform() == Platform::Windows)
+            GTEST_SKIP() << reason_;
+    }
+
+private:
+    std::string_view reason_;
+};
 
 // The words that start the program: the runner, if there is one, then the program's path.
 std::vector<std::string> program_command(Program program = Program::Normal);

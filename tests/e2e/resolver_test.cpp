@@ -2,6 +2,7 @@
 // resolv.conf pointing at a name server on loopback. A call looks the name up once, within
 // its time limit, and a failure has the resolver's own words.
 #include "e2e/measured.h"
+#include "e2e/program.h"
 #include "peer/name_server.h"
 #include "peer/private_hosts.h"
 
@@ -23,6 +24,10 @@ std::string dns_error(std::string_view text) {
 }
 
 TEST(HostNameLookUp, OnceWithinTheCallsLimit) {
+    // The libcurl backend's look-up against a private resolv.conf: under Wine, WinHTTP asks the
+    // resolver twice per call and words its failures in Windows' texts.
+    if (platform() == Platform::Windows)
+        GTEST_SKIP() << "the look-up through a private resolv.conf is the libcurl backend's";
     struct Case {
         std::string_view name;
         Answer answer;

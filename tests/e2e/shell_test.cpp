@@ -1,7 +1,9 @@
 // The built program's shell: through a pipe, and on a pseudo-terminal.
 #include "e2e/controller.h"
 #include "e2e/daemon.h"
+#include "e2e/program.h"
 #include "e2e/temp_file.h"
+#include "e2e/terminal_shell.h"
 
 #include "cli/help.h"
 
@@ -142,7 +144,7 @@ void expect_ends_normally(Terminal& terminal) {
     EXPECT_TRUE(pty_harness::same_modes(*modes, terminal.initial_modes()));
 }
 
-TEST(TerminalShell, TabCyclesThroughTheWords) {
+TEST_F(TerminalShell, TabCyclesThroughTheWords) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start_shell(daemon);
     // Empty line: ":q" first, then "active-connections", which Enter runs.
@@ -171,7 +173,7 @@ TEST(TerminalShell, TabCyclesThroughTheWords) {
     expect_ends_normally(terminal);
 }
 
-TEST(TerminalShell, ShellWordsComplete) {
+TEST_F(TerminalShell, ShellWordsComplete) {
     Daemon daemon = Daemon::samples();
     for (std::string_view keys : {"q\t\r", ":\t\r"}) {
         Terminal terminal = start_shell(daemon);
@@ -181,7 +183,7 @@ TEST(TerminalShell, ShellWordsComplete) {
     }
 }
 
-TEST(TerminalShell, CtrlCDropsTheLineAndCtrlDEnds) {
+TEST_F(TerminalShell, CtrlCDropsTheLineAndCtrlDEnds) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start_shell(daemon);
     ASSERT_TRUE(terminal.type("peer-i"));
@@ -194,7 +196,7 @@ TEST(TerminalShell, CtrlCDropsTheLineAndCtrlDEnds) {
     EXPECT_TRUE(daemon.peer->requests().empty());
 }
 
-TEST(TerminalShell, UpArrowRecallsWithoutRepeats) {
+TEST_F(TerminalShell, UpArrowRecallsWithoutRepeats) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start_shell(daemon);
     for (std::string_view line : {"active-connections\r", "multiaddresses\r", "multiaddresses\r"}) {
@@ -211,7 +213,7 @@ TEST(TerminalShell, UpArrowRecallsWithoutRepeats) {
 }
 
 // Standard error carries failure texts only; the bell belongs on the terminal.
-TEST(TerminalShell, TheBellRingsOnTheTerminal) {
+TEST_F(TerminalShell, TheBellRingsOnTheTerminal) {
     Daemon daemon = Daemon::samples();
     TempFile err;
     Terminal terminal = start_shell(daemon, err.path());

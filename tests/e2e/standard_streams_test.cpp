@@ -2,6 +2,7 @@
 // a launcher may leave them: closed, or non-blocking.
 #include "e2e/controller.h"
 #include "e2e/daemon.h"
+#include "e2e/program.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -29,6 +30,11 @@ ProgramRun with_closed(std::string_view redirection, std::vector<std::string> ar
 }
 
 TEST(ClosedStandardStream, ReadsAsTheNullDevice) {
+    // A descriptor closed before Wine starts is taken by one of Wine's own files, so the program
+    // gets a handle to that file (whose reads fail with "Invalid function"), not the missing
+    // handle that Windows gives a process started without standard input.
+    if (platform() == Platform::Windows)
+        GTEST_SKIP() << "under Wine, a closed descriptor is taken by one of Wine's own files";
     Daemon daemon = Daemon::samples();
     // A shell without input ends at once instead of reading from a descriptor of its own.
     expect_output(with_closed("<&-", {"--url", daemon.url()}), greeting_text() + "^D\n", "", 0);
@@ -38,6 +44,9 @@ TEST(ClosedStandardStream, ReadsAsTheNullDevice) {
 // While the shell waits for a line, the closed descriptor is the null device, not one of
 // the program's own sockets or pipes that its output would then be written into.
 TEST(ClosedStandardStream, OutputStreamIsTheNullDevice) {
+    // /proc/PID/fd of the program under Wine shows the loader's descriptors.
+    if (platform() == Platform::Windows)
+        GTEST_SKIP() << "under Wine, /proc/PID/fd shows the loader's descriptors";
     Daemon daemon = Daemon::samples();
     for (std::string fd : {"1", "2"}) {
         SCOPED_TRACE("descriptor " + fd);

@@ -2,6 +2,7 @@
 // modes it had before the program started.
 #include "e2e/credentials.h"
 #include "e2e/daemon.h"
+#include "e2e/program.h"
 #include "e2e/temp_file.h"
 
 #include <csignal>
@@ -75,6 +76,9 @@ std::vector<Ending> endings() {
 }
 
 TEST(TerminalModes, RestoredAfterEveryEnding) {
+    // The Windows console is another device; the console backend's own tests cover its modes.
+    if (platform() == Platform::Windows)
+        GTEST_SKIP() << "the terminal's modes are Linux's";
     for (const Ending& ending : endings()) {
         SCOPED_TRACE(ending.name);
         Daemon daemon(peer::sequence({peer::with(peer::silence())}));

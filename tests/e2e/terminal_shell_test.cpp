@@ -3,6 +3,7 @@
 // libraries that the program maps there.
 #include "e2e/daemon.h"
 #include "e2e/temp_file.h"
+#include "e2e/terminal_shell.h"
 #include "support/piped.h"
 #include "support/pty.h"
 
@@ -75,7 +76,7 @@ pid_t child_of(pid_t pid) {
 
 // Ctrl-Z stops the shell with the terminal in its normal modes, as a job-control shell
 // expects; once `fg` continues it, the line is drawn again and takes keys.
-TEST(TerminalShell, CtrlZStopsAndFgGoesOn) {
+TEST_F(TerminalShell, CtrlZStopsAndFgGoesOn) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start(
         daemon, {.around = "set -m; \"$0\" \"$@\"; read -r _; fg", .interpreter = "/bin/bash"});
@@ -99,7 +100,7 @@ TEST(TerminalShell, CtrlZStopsAndFgGoesOn) {
 }
 
 // A line of two rows at 80 columns takes three at 40 once the window narrows.
-TEST(TerminalShell, ANarrowerWindowWrapsTheLineAgain) {
+TEST_F(TerminalShell, ANarrowerWindowWrapsTheLineAgain) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start(daemon);
     const std::string x(100, 'x');
@@ -118,7 +119,7 @@ TEST(TerminalShell, ANarrowerWindowWrapsTheLineAgain) {
 
 // SIGTERM while a line is edited ends the program by the signal, and leaves the terminal in
 // its normal modes, as stty on the same terminal shows.
-TEST(TerminalShell, SigtermWhileEditingLeavesTheTerminalNormal) {
+TEST_F(TerminalShell, SigtermWhileEditingLeavesTheTerminalNormal) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start(
         daemon, {.around = "\"$0\" \"$@\"; echo status:$?; stty -a", .interpreter = "/bin/sh"});
@@ -138,7 +139,7 @@ TEST(TerminalShell, SigtermWhileEditingLeavesTheTerminalNormal) {
 
 // A terminal type that cannot take cursor moves gets the prompt and plain lines: the terminal
 // echoes and edits the line itself, and Tab is a character of it.
-TEST(TerminalShell, ADumbTerminalGetsPromptedPlainLines) {
+TEST_F(TerminalShell, ADumbTerminalGetsPromptedPlainLines) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start(daemon, {.term = "TERM=dumb", .around = {}});
     auto modes = terminal.modes();
@@ -156,7 +157,7 @@ TEST(TerminalShell, ADumbTerminalGetsPromptedPlainLines) {
 }
 
 // Pasted lines run one after another, as if each was typed after the last one's answer.
-TEST(TerminalShell, APastedBlockRunsEveryLine) {
+TEST_F(TerminalShell, APastedBlockRunsEveryLine) {
     Daemon daemon = Daemon::samples();
     Terminal terminal = start(daemon);
     ASSERT_TRUE(terminal.type("peer-id\ractive-connections\rpeer-id\r"));
@@ -168,7 +169,7 @@ TEST(TerminalShell, APastedBlockRunsEveryLine) {
 }
 
 // Keys typed while a command runs wait in the terminal and are read after it.
-TEST(TerminalShell, KeysTypedWhileACommandRunsAreReadAfterIt) {
+TEST_F(TerminalShell, KeysTypedWhileACommandRunsAreReadAfterIt) {
     Daemon daemon([](const peer::Request& request, size_t index) {
         std::string_view method = request.json_member("method").value_or("\"\"");
         method = method.substr(1, method.size() - 2);
@@ -192,7 +193,7 @@ TEST(TerminalShell, KeysTypedWhileACommandRunsAreReadAfterIt) {
 
 // With standard output in a file the line is still edited on the terminal: Ctrl-C drops the
 // half-typed line, and the file gets the shell's texts and the answers, nothing typed.
-TEST(TerminalShell, WithItsOutputRedirectedTheShellStillEdits) {
+TEST_F(TerminalShell, WithItsOutputRedirectedTheShellStillEdits) {
     Daemon daemon = Daemon::samples();
     TempFile out;
     Terminal terminal = start(daemon, {.around = std::string("exec \"$0\" \"$@\" >") + out.path(),
@@ -221,7 +222,7 @@ TEST(TerminalShell, WithItsOutputRedirectedTheShellStillEdits) {
 
 // The program edits lines with its own editor: it links no line-editing library and no
 // shared C++ run-time, and a shell on a terminal maps none either.
-TEST(TerminalShell, NoLibraryOfAnotherEditor) {
+TEST_F(TerminalShell, NoLibraryOfAnotherEditor) {
     auto linked = pty_harness::run_piped({"/usr/bin/ldd", TRELK_CONTROLLER_PATH},
                                          pty_harness::environment({}), "");
     ASSERT_TRUE(linked.has_value()) << linked.error().message;

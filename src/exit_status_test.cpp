@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "exit_status.h"
 
 #include <cctype>
 #include <cstdlib>
