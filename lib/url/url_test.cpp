@@ -1,3 +1,4 @@
+#include "text/ascii_case.h"
 #include "url/typed_password.h"
 #include "url/url.h"
 
@@ -101,7 +102,7 @@ std::string cleaned(std::string_view input) {
     std::string out;
     for (char c : input)
         if (c != '\t' && c != '\n' && c != '\r')
-            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            out += text::ascii_lower(c);
     return out;
 }
 
