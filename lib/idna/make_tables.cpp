@@ -15,7 +15,7 @@
 // code points compose in NFC exactly when they compose in the normalizer, into a valid one.
 // The tool fails rather than write tables for which they do not hold.
 
-// Included from beside this file, not through lib/: ICU's headers include each other as
+// Included by paths from this file, not through lib/: ICU's headers include each other as
 // "unicode/...", which the project's lib/unicode would shadow.
 #include "../unicode/surrogates.h"
 #include "table_format.h"

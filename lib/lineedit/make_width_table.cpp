@@ -91,7 +91,8 @@ void mark(std::vector<bool>& set, Range range) {
 }
 
 error::Result<void> read_zero_width(std::string_view data, std::vector<bool>& zero) {
-    for (const unicode::CategoryRange& range : TRY(unicode::category_ranges(data)))
+    const std::vector<unicode::CategoryRange> ranges = TRY(unicode::category_ranges(data));
+    for (const unicode::CategoryRange& range : ranges)
         if (is_one_of(range.category, zero_categories))
             mark(zero, {range.first, range.last});
     zero[soft_hyphen] = false;
