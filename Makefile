@@ -19,6 +19,7 @@ demo: build
 # Wine's prefix is made first, so that the build's test discovery does not wait for it. Under
 # load Wine now and then fails to start a program at all (status 1, nothing written), so a
 # failed end-to-end test under Wine runs once more; a fault of the program fails both times.
+# They run four at a time: eight Wine programs at once slow each other past their limits.
 check:
 	./scripts/install-deps.sh check
 	cmake --preset dev -DTRELK_WINDOWS_BUILD=$(CURDIR)/build/windows >/dev/null
@@ -28,7 +29,7 @@ check:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
 	ctest --preset windows
-	ctest --preset dev -L windows --repeat until-pass:2
+	ctest --preset dev -L windows --repeat until-pass:2 -j 4
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan

@@ -50,8 +50,18 @@ TEST(IdleConnection, ClosedWhileTheShellWaitsForALine) {
     Daemon daemon = Daemon::samples();
     peer::ScriptedPeer& peer = *daemon.peer;
     {
-        PausingShell shell(daemon.url(), "echo peer-id; echo peer-id; sleep 4; echo peer-id");
-        ASSERT_TRUE(peer.wait_for_requests(2, 5s));
+        // The third line comes once the test has looked, however long the program took to
+        // start.
+        TempFile go;
+        std::remove(go.path());
+        PausingShell shell(daemon.url(), "echo peer-id; echo peer-id; until [ -e " +
+                                             std::string(go.path()) +
+                                             " ]; do sleep 0.01; done; echo peer-id");
+        struct Go {
+            const char* path;
+            ~Go() { std::ofstream{path}; }
+        } go_on{go.path()};
+        ASSERT_TRUE(peer.wait_for_requests(2, 30s));
         EXPECT_EQ(peer.ends().clean, 0u) << "kept between commands";
         auto arrived = std::chrono::steady_clock::now();
         while (peer.ends().clean == 0 && std::chrono::steady_clock::now() - arrived < 3s)
