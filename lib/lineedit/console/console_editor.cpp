@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "lineedit/console/console_modes.h"
 #include "lineedit/console/ctrl_c.h"
+#include "lineedit/shown.h"
 
 #include <windows.h>
 
@@ -36,16 +37,6 @@ bool await_input(HANDLE input, const Waiting& waiting) {
     }
 }
 
-// What the keys of one batch of events left to show.
-struct Shown {
-    std::string prompt;
-    std::string text;
-    std::size_t cursor = 0;
-    bool redraw = false;
-    bool bell = false;
-    bool resized = false;
-};
-
 } // namespace
 
 ConsoleEditor::ConsoleEditor(void* input, void* output, Completer completer)
@@ -73,6 +64,7 @@ ReadOutcome ConsoleEditor::edit(std::string_view prompt, const Waiting& waiting)
     screen_.start();
     Shown shown{std::string(prompt), {}, 0};
     screen_.show(shown.prompt, shown.text, shown.cursor);
+    bool resized = false;
     for (;;) {
         if (!await_input(input_, waiting))
             return read_failure();
@@ -86,19 +78,14 @@ ReadOutcome ConsoleEditor::edit(std::string_view prompt, const Waiting& waiting)
         for (; used < seen && !ending; ++used) {
             const INPUT_RECORD& record = records[used];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT)
-                shown.resized = true;
+                resized = true;
             if (record.EventType != KEY_EVENT)
                 continue;
             for (const Key& key : events_.translate(key_event(record.Event.KeyEvent))) {
                 Reaction reaction = machine_.press(key);
                 if (reaction.clear_screen)
                     screen_.clear();
-                shown.prompt = reaction.search_prompt.value_or(std::string(prompt));
-                shown.text = std::move(reaction.text);
-                shown.cursor = reaction.cursor;
-                shown.redraw |= reaction.redraw;
-                shown.bell |= reaction.bell;
-                if ((ending = std::move(reaction.ending)))
+                if ((ending = shown.take(std::move(reaction), prompt)))
                     break;
             }
         }
@@ -106,13 +93,13 @@ ReadOutcome ConsoleEditor::edit(std::string_view prompt, const Waiting& waiting)
         if (used > 0 && !::ReadConsoleInputW(input_, records, used, &taken))
             return read_failure();
 
-        if (shown.resized)
+        if (resized)
             screen_.resized();
-        if (shown.redraw || shown.resized)
+        if (shown.redraw || resized)
             screen_.show(shown.prompt, shown.text, shown.cursor);
         if (shown.bell)
             screen_.bell();
-        shown.redraw = shown.bell = shown.resized = false;
+        shown.redraw = shown.bell = resized = false;
         if (ending) {
             screen_.leave(std::holds_alternative<Line>(*ending));
             return std::move(*ending);

@@ -3,7 +3,7 @@
 #include "lineedit/console/key_events.h"
 #include "lineedit/console/screen.h"
 #include "lineedit/editor.h"
-#include "lineedit/key_machine.h"
+#include "lineedit/keys/key_machine.h"
 #include "lineedit/waiting.h"
 
 #include <string_view>

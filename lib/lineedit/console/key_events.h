@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lineedit/key.h"
-#include "lineedit/utf16_joiner.h"
+#include "lineedit/keys/key.h"
+#include "unicode/utf16_joiner.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,7 +27,7 @@ public:
     std::vector<Key> translate(const KeyEvent& event);
 
 private:
-    Utf16Joiner joiner_;
+    unicode::Utf16Joiner joiner_;
 };
 
 } // namespace lineedit

@@ -1,7 +1,7 @@
 #include "lineedit/console/screen.h"
 
-#include "lineedit/layout.h"
-#include "lineedit/viewport.h"
+#include "lineedit/keys/layout.h"
+#include "lineedit/keys/viewport.h"
 #include "unicode/utf16.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lineedit/key.h"
+#include "lineedit/keys/key.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "lineedit/terminal/screen.h"
 
-#include "lineedit/layout.h"
+#include "lineedit/keys/layout.h"
 #include "unicode/utf8_decode.h"
 
 #include <algorithm>

@@ -94,12 +94,7 @@ std::optional<ReadOutcome> TerminalEditor::press_keys(std::string_view prompt, S
         Reaction reaction = machine_.press(key);
         if (reaction.clear_screen)
             screen_.clear();
-        shown.prompt = reaction.search_prompt.value_or(std::string(prompt));
-        shown.text = std::move(reaction.text);
-        shown.cursor = reaction.cursor;
-        shown.redraw |= reaction.redraw;
-        shown.bell |= reaction.bell;
-        ending = std::move(reaction.ending);
+        ending = shown.take(std::move(reaction), prompt);
     }
     if (next_ == keys_.size()) {
         keys_.clear();

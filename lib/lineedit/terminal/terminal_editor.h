@@ -1,7 +1,8 @@
 #pragma once
 
 #include "lineedit/editor.h"
-#include "lineedit/key_machine.h"
+#include "lineedit/keys/key_machine.h"
+#include "lineedit/shown.h"
 #include "lineedit/terminal/key_decoder.h"
 #include "lineedit/terminal/screen.h"
 #include "lineedit/terminal/signal_pipe.h"
@@ -9,7 +10,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,15 +35,6 @@ public:
     void add_history(std::string_view line) { machine_.add_history(line); }
 
 private:
-    // What the keys taken so far left to show.
-    struct Shown {
-        std::string prompt;
-        std::string text;
-        std::size_t cursor = 0;
-        bool redraw = false;
-        bool bell = false;
-    };
-
     ReadOutcome edit(std::string_view prompt, const Waiting& waiting, EditingModes& modes);
     std::optional<ReadOutcome> press_keys(std::string_view prompt, Shown& shown,
                                           EditingModes& modes);

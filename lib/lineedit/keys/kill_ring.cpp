@@ -1,4 +1,4 @@
-#include "lineedit/kill_ring.h"
+#include "lineedit/keys/kill_ring.h"
 
 namespace lineedit {
 

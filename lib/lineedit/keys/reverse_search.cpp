@@ -1,4 +1,4 @@
-#include "lineedit/reverse_search.h"
+#include "lineedit/keys/reverse_search.h"
 
 namespace lineedit {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace lineedit {
+namespace unicode {
 
 // Joins the UTF-16 units that a console reports one key event at a time into code points:
 // a surrogate pair arrives as two events. A surrogate without its partner becomes U+FFFD.
@@ -19,4 +19,4 @@ private:
     char16_t pending_ = 0; // a high surrogate, or 0
 };
 
-} // namespace lineedit
+} // namespace unicode

@@ -1,8 +1,8 @@
-#include "lineedit/utf16_joiner.h"
+#include "unicode/utf16_joiner.h"
 
 #include "unicode/surrogates.h"
 
-namespace lineedit {
+namespace unicode {
 namespace {
 
 constexpr char32_t replacement = U'\uFFFD';
@@ -31,4 +31,4 @@ std::u32string Utf16Joiner::flush() {
     return std::u32string(1, replacement);
 }
 
-} // namespace lineedit
+} // namespace unicode

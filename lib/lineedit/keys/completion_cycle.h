@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lineedit/editor.h"
-#include "lineedit/line_buffer.h"
+#include "lineedit/keys/line_buffer.h"
 
 #include <cstddef>
 #include <string>

@@ -1,10 +1,10 @@
-#include "lineedit/char_width.h"
+#include "unicode/char_width.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 
-namespace lineedit {
+namespace unicode {
 namespace {
 
 struct Range {
@@ -34,4 +34,4 @@ int char_width(char32_t c) {
     return in(double_width, c) ? 2 : 1;
 }
 
-} // namespace lineedit
+} // namespace unicode

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lineedit/history_list.h"
+#include "lineedit/keys/history_list.h"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lineedit/history_walk.h"
-#include "lineedit/line_buffer.h"
+#include "lineedit/keys/history_walk.h"
+#include "lineedit/keys/line_buffer.h"
 
 #include <cstddef>
 #include <string>

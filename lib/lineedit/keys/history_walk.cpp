@@ -1,4 +1,4 @@
-#include "lineedit/history_walk.h"
+#include "lineedit/keys/history_walk.h"
 
 namespace lineedit {
 

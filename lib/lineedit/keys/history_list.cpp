@@ -1,4 +1,4 @@
-#include "lineedit/history_list.h"
+#include "lineedit/keys/history_list.h"
 
 namespace lineedit {
 

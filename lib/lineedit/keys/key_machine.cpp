@@ -1,12 +1,12 @@
-#include "lineedit/key_machine.h"
+#include "lineedit/keys/key_machine.h"
 
-#include "lineedit/completion_cycle.h"
-#include "lineedit/history_list.h"
-#include "lineedit/history_walk.h"
-#include "lineedit/kill_ring.h"
-#include "lineedit/line_buffer.h"
-#include "lineedit/reverse_search.h"
-#include "lineedit/undo_list.h"
+#include "lineedit/keys/completion_cycle.h"
+#include "lineedit/keys/history_list.h"
+#include "lineedit/keys/history_walk.h"
+#include "lineedit/keys/kill_ring.h"
+#include "lineedit/keys/line_buffer.h"
+#include "lineedit/keys/reverse_search.h"
+#include "lineedit/keys/undo_list.h"
 #include "unicode/utf8_encode.h"
 
 #include <span>

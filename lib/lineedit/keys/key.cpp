@@ -1,4 +1,4 @@
-#include "lineedit/key.h"
+#include "lineedit/keys/key.h"
 
 #include "text/ascii_case.h"
 

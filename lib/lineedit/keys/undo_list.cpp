@@ -1,4 +1,4 @@
-#include "lineedit/undo_list.h"
+#include "lineedit/keys/undo_list.h"
 
 namespace lineedit {
 

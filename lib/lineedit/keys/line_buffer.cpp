@@ -1,7 +1,7 @@
-#include "lineedit/line_buffer.h"
+#include "lineedit/keys/line_buffer.h"
 
-#include "lineedit/char_width.h"
 #include "text/ascii_case.h"
+#include "unicode/char_width.h"
 #include "unicode/utf8_decode.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ std::size_t code_point_before(std::string_view text, std::size_t at) {
 }
 
 bool combines(std::string_view text, std::size_t at) {
-    return at < text.size() && char_width(code_point_at(text, at).value) == 0;
+    return at < text.size() && unicode::char_width(code_point_at(text, at).value) == 0;
 }
 
 bool is_word(char32_t c) {

@@ -1,10 +1,10 @@
-#include "lineedit/utf16_joiner.h"
+#include "unicode/utf16_joiner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace lineedit {
+namespace unicode {
 namespace {
 
 TEST(Utf16Joiner, JoinsPairsAndReplacesLoneSurrogates) {
@@ -42,4 +42,4 @@ TEST(Utf16Joiner, APairWaitsForItsSecondUnit) {
 }
 
 } // namespace
-} // namespace lineedit
+} // namespace unicode

@@ -1,4 +1,4 @@
-#include "lineedit/completion_cycle.h"
+#include "lineedit/keys/completion_cycle.h"
 
 namespace lineedit {
 

@@ -1,4 +1,4 @@
-#include "lineedit/viewport.h"
+#include "lineedit/keys/viewport.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "lineedit/layout.h"
+#include "lineedit/keys/layout.h"
 
-#include "lineedit/char_width.h"
+#include "unicode/char_width.h"
 #include "unicode/utf8_decode.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ struct Placing {
             auto decoded = unicode::decode_utf8(text.substr(at));
             std::size_t length =
                 decoded ? decoded->length : std::max<std::size_t>(decoded.error().broken_at, 1);
-            int width = decoded ? char_width(decoded->code_point) : 1;
+            int width = decoded ? unicode::char_width(decoded->code_point) : 1;
             Place place = next;
             if (width == 0 && !layout.glyphs.empty())
                 place = layout.glyphs.back().place;

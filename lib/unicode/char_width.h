@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lineedit {
+namespace unicode {
 
 // The console columns a code point takes: 2 for East Asian Wide and Fullwidth characters,
 // 0 for combining marks, format characters and controls, which the editor never draws as
@@ -8,4 +8,4 @@ namespace lineedit {
 // Unicode Character Database (UnicodeData.txt and EastAsianWidth.txt).
 int char_width(char32_t c);
 
-} // namespace lineedit
+} // namespace unicode

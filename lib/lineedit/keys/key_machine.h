@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lineedit/editor.h"
-#include "lineedit/key.h"
+#include "lineedit/keys/key.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lineedit/line_buffer.h"
+#include "lineedit/keys/line_buffer.h"
 
 #include <cstddef>
 #include <deque>

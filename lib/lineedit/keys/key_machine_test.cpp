@@ -1,4 +1,4 @@
-#include "lineedit/key_machine.h"
+#include "lineedit/keys/key_machine.h"
 
 #include <gtest/gtest.h>
 
