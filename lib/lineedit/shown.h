@@ -22,6 +22,16 @@ struct Shown {
     // Folds one key's reaction in, with `prompt` shown unless a search shows its own; the
     // reaction's ending, if the key ended the read. Clearing the screen is the backend's.
     std::optional<ReadOutcome> take(Reaction reaction, std::string_view prompt);
+
+    // Shows on `screen`, either backend's, what the batch changed, and begins the next batch.
+    template <class Screen>
+    void draw(Screen& screen) {
+        if (redraw)
+            screen.show(prompt, text, cursor);
+        if (bell)
+            screen.bell();
+        redraw = bell = false;
+    }
 };
 
 } // namespace lineedit

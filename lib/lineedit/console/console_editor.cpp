@@ -93,13 +93,12 @@ ReadOutcome ConsoleEditor::edit(std::string_view prompt, const Waiting& waiting)
         if (used > 0 && !::ReadConsoleInputW(input_, records, used, &taken))
             return read_failure();
 
-        if (resized)
+        if (resized) {
             screen_.resized();
-        if (shown.redraw || resized)
-            screen_.show(shown.prompt, shown.text, shown.cursor);
-        if (shown.bell)
-            screen_.bell();
-        shown.redraw = shown.bell = resized = false;
+            shown.redraw = true;
+            resized = false;
+        }
+        shown.draw(screen_);
         if (ending) {
             screen_.leave(std::holds_alternative<Line>(*ending));
             return std::move(*ending);

@@ -68,11 +68,7 @@ ReadOutcome TerminalEditor::edit(std::string_view prompt, const Waiting& waiting
     screen_.show(shown.prompt, shown.text, shown.cursor);
     for (;;) {
         std::optional<ReadOutcome> ending = press_keys(prompt, shown, modes);
-        if (shown.redraw)
-            screen_.show(shown.prompt, shown.text, shown.cursor);
-        if (shown.bell)
-            screen_.bell();
-        shown.redraw = shown.bell = false;
+        shown.draw(screen_);
         if (!ending)
             ending = await_keys(waiting, shown, modes);
         if (ending) {
