@@ -18,22 +18,31 @@ using namespace e2e;
 using namespace std::chrono_literals;
 
 // The shell of the program with a one-second idle limit, fed by a script that pauses between
-// its lines.
+// its lines. The script's command `wait_for_gate` waits until the test calls open_gate(),
+// however long the program took to start; the destructor opens the gate too.
 struct PausingShell {
     std::thread thread;
     error::Result<pty_harness::Finished> finished = error::fail("not finished");
+    TempFile gate;
 
     PausingShell(const std::string& url, std::string script, std::vector<std::string> env = {}) {
-        thread = std::thread([this, url, script = std::move(script), env = std::move(env)] {
-            finished = pty_harness::run_piped({"/bin/sh", "-c",
-                                               "{ " + script + "; } | " +
-                                                   program_command_line(Program::ShortLimit) +
-                                                   " --url \"$1\"",
-                                               "sh", url},
-                                              program_environment(env), "", 20s);
-        });
+        std::remove(gate.path());
+        std::string waiting = "wait_for_gate() { until [ -e " + std::string(gate.path()) +
+                              " ]; do sleep 0.01; done; }; ";
+        thread = std::thread(
+            [this, url, script = waiting + "{ " + std::move(script) + "; }", env = std::move(env)] {
+                finished = pty_harness::run_piped(
+                    {"/bin/sh", "-c",
+                     script + " | " + program_command_line(Program::ShortLimit) + " --url \"$1\"",
+                     "sh", url},
+                    program_environment(env), "", 20s);
+            });
     }
-    ~PausingShell() { wait(); }
+    ~PausingShell() {
+        open_gate();
+        wait();
+    }
+    void open_gate() const { std::ofstream{gate.path()}; }
     const error::Result<pty_harness::Finished>& wait() {
         if (thread.joinable())
             thread.join();
@@ -50,17 +59,8 @@ TEST(IdleConnection, ClosedWhileTheShellWaitsForALine) {
     Daemon daemon = Daemon::samples();
     peer::ScriptedPeer& peer = *daemon.peer;
     {
-        // The third line comes once the test has looked, however long the program took to
-        // start.
-        TempFile go;
-        std::remove(go.path());
-        PausingShell shell(daemon.url(), "echo peer-id; echo peer-id; until [ -e " +
-                                             std::string(go.path()) +
-                                             " ]; do sleep 0.01; done; echo peer-id");
-        struct Go {
-            const char* path;
-            ~Go() { std::ofstream{path}; }
-        } go_on{go.path()};
+        // The third line comes once the test has looked.
+        PausingShell shell(daemon.url(), "echo peer-id; echo peer-id; wait_for_gate; echo peer-id");
         ASSERT_TRUE(peer.wait_for_requests(2, 30s));
         EXPECT_EQ(peer.ends().clean, 0u) << "kept between commands";
         auto arrived = std::chrono::steady_clock::now();
@@ -154,18 +154,14 @@ TEST(IdleConnection, BytesWrittenOnItAreNoAnswer) {
                 plain = std::make_unique<Daemon>(std::move(responder));
             const Daemon& daemon = tls ? secure->daemon : *plain;
 
-            // The second command is typed once the stray bytes are on their way, however long
-            // the program took to start.
-            TempFile go;
-            std::remove(go.path());
+            // The second command is typed once the stray bytes are on their way.
             PausingShell shell(tls ? secure->url("localhost") : plain->url(),
-                               "echo active-connections; until [ -e " + std::string(go.path()) +
-                                   " ]; do sleep 0.01; done; echo active-connections",
+                               "echo active-connections; wait_for_gate; echo active-connections",
                                tls ? secure->ca->environment() : std::vector<std::string>{});
             for (auto waited = 0ms; daemon.peer->requests().empty() && waited < 10s; waited += 10ms)
                 std::this_thread::sleep_for(10ms);
             std::this_thread::sleep_for(200ms);
-            std::ofstream{go.path()};
+            shell.open_gate();
             auto& finished = shell.wait();
             ASSERT_TRUE(finished) << finished.error().message;
             EXPECT_EQ(finished->out, greeting + "Connected to 3 peers\nConnected to 4 peers\n^D\n");
